@@ -1,0 +1,182 @@
+#pragma once
+// Reading authored records (levels, templates, settings) from JSON with errors that name the
+// file and the field. A key the record does not know, or a value of the wrong type, is an error.
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+
+namespace cascade {
+
+/// Bad authored data. `what()` reads "FILE: FIELD: message".
+class DataError : public std::runtime_error {
+ public:
+  DataError(std::string file, std::string field, std::string message)
+      : std::runtime_error(Compose(file, field, message)),
+        file_(std::move(file)),
+        field_(std::move(field)) {}
+  const std::string& file() const { return file_; }
+  const std::string& field() const { return field_; }
+
+ private:
+  static std::string Compose(const std::string& file, const std::string& field,
+                             const std::string& message) {
+    return file + ": " + (field.empty() ? "" : field + ": ") + message;
+  }
+  std::string file_, field_;
+};
+
+class RecordReader;
+
+/// A record type reads itself: `void Read(RecordReader& r) { r.Read("limit", limit); ... }`.
+template <class T>
+concept ReadableRecord = requires(T& t, RecordReader& r) {
+  t.Read(r);
+};
+
+/// Walks one JSON object of a record. Every key read is marked; `Finish()` (called by the
+/// reader that created this one) rejects the keys nobody read.
+class RecordReader {
+ public:
+  RecordReader(const nlohmann::json& j, std::string file, std::string path = "")
+      : json_(j), file_(std::move(file)), path_(std::move(path)) {
+    if (!json_.is_object()) Fail("expected an object");
+  }
+
+  const std::string& file() const { return file_; }
+  const std::string& path() const { return path_; }
+  const nlohmann::json& json() const { return json_; }
+  bool Has(const char* key) const { return json_.contains(key); }
+
+  /// Reads `key` into `out` when present; a missing key keeps the default already in `out`.
+  template <class T>
+  bool Read(const char* key, T& out) {
+    known_.insert(key);
+    auto it = json_.find(key);
+    if (it == json_.end()) return false;
+    Convert(*it, out, Join(path_, key));
+    return true;
+  }
+  /// Marks keys that are allowed but not read (comments, editor-only values).
+  void Ignore(const char* key) { known_.insert(key); }
+  /// Rejects keys that were not read.
+  void Finish() const {
+    for (auto it = json_.begin(); it != json_.end(); ++it)
+      if (!known_.count(it.key())) throw DataError(file_, Join(path_, it.key()), "unknown field");
+  }
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw DataError(file_, path_, message);
+  }
+  [[noreturn]] void FailAt(const char* key, const std::string& message) const {
+    throw DataError(file_, Join(path_, key), message);
+  }
+
+  /// Reads a whole record from a JSON value, checking unknown keys.
+  template <ReadableRecord T>
+  static void ReadRecord(const nlohmann::json& j, T& out, const std::string& file,
+                         const std::string& path = "") {
+    RecordReader r(j, file, path);
+    out.Read(r);
+    r.Finish();
+  }
+
+ private:
+  static std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+  }
+  [[noreturn]] void Bad(const std::string& at, const char* expected) const {
+    throw DataError(file_, at, std::string("expected ") + expected);
+  }
+
+  void Convert(const nlohmann::json& v, bool& out, const std::string& at) const {
+    if (!v.is_boolean()) Bad(at, "true or false");
+    out = v.get<bool>();
+  }
+  template <class T>
+  requires(std::is_integral_v<T> &&
+           !std::is_same_v<T, bool>) void Convert(const nlohmann::json& v, T& out,
+                                                  const std::string& at) const {
+    if (!v.is_number_integer()) Bad(at, "an integer");
+    out = v.get<T>();
+  }
+  template <class T>
+  requires std::is_enum_v<T>
+  void Convert(const nlohmann::json& v, T& out, const std::string& at) const {
+    if (!v.is_number_integer()) Bad(at, "an integer (enumeration value)");
+    out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+  }
+  template <class T>
+  requires std::is_floating_point_v<T>
+  void Convert(const nlohmann::json& v, T& out, const std::string& at) const {
+    if (!v.is_number()) Bad(at, "a number");
+    out = v.get<T>();
+  }
+  void Convert(const nlohmann::json& v, std::string& out, const std::string& at) const {
+    if (!v.is_string()) Bad(at, "a string");
+    out = v.get<std::string>();
+  }
+  void Convert(const nlohmann::json& v, Vec2& out, const std::string& at) const {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) Bad(at, "[x, y]");
+    out = {v[0].get<float>(), v[1].get<float>()};
+  }
+  void Convert(const nlohmann::json& v, Vec2Int& out, const std::string& at) const {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+      Bad(at, "[x, y] of integers");
+    out = {v[0].get<int>(), v[1].get<int>()};
+  }
+  void Convert(const nlohmann::json& v, Vec3& out, const std::string& at) const {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) Bad(at, "[x, y] or [x, y, z]");
+    for (const auto& e : v)
+      if (!e.is_number()) Bad(at, "[x, y] or [x, y, z]");
+    out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.f};
+  }
+  void Convert(const nlohmann::json& v, Color& out, const std::string& at) const;
+  template <class T>
+  void Convert(const nlohmann::json& v, std::vector<T>& out, const std::string& at) const {
+    if (!v.is_array()) Bad(at, "an array");
+    out.clear();
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      out.emplace_back();
+      Convert(v[i], out.back(), at + "[" + std::to_string(i) + "]");
+    }
+  }
+  template <class T>
+  void Convert(const nlohmann::json& v, std::optional<T>& out, const std::string& at) const {
+    if (v.is_null()) {
+      out.reset();
+      return;
+    }
+    out.emplace();
+    Convert(v, *out, at);
+  }
+  template <class T>
+  void Convert(const nlohmann::json& v, std::map<std::string, T>& out,
+               const std::string& at) const {
+    if (!v.is_object()) Bad(at, "an object");
+    out.clear();
+    for (auto it = v.begin(); it != v.end(); ++it) Convert(*it, out[it.key()], at + "." + it.key());
+  }
+  void Convert(const nlohmann::json& v, nlohmann::json& out, const std::string&) const { out = v; }
+  template <ReadableRecord T>
+  void Convert(const nlohmann::json& v, T& out, const std::string& at) const {
+    ReadRecord(v, out, file_, at);
+  }
+
+  const nlohmann::json& json_;
+  std::string file_, path_;
+  std::set<std::string> known_;
+};
+
+/// Parses "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with components 0..1.
+std::optional<Color> ParseColor(const nlohmann::json& v);
+
+}  // namespace cascade

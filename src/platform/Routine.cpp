@@ -1,0 +1,223 @@
+#include "platform/Routine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Component.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+
+namespace cascade {
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+// A routine that keeps starting routines that start routines is a bug; stop it before the
+// stack does.
+constexpr int kMaxNesting = 256;
+}  // namespace
+
+namespace detail {
+void SetWait(Routine::Handle h, WaitKind kind, double until, std::function<bool()> ready) {
+  RoutineState* s = h.promise().state;
+  s->wait = kind;
+  s->frame = Time::frameCount;
+  s->until = until;
+  s->fixedStep = Time::fixedStepCount;
+  s->ready = std::move(ready);
+}
+}  // namespace detail
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+  detail::SetWait(h, WaitKind::Seconds, Time::time + seconds);
+}
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+  detail::SetWait(h, WaitKind::RealSeconds, Time::unscaledTime + seconds);
+}
+
+bool Routine::ChildAwaiter::await_suspend(Routine::Handle h) {
+  return Scheduler::Current().AwaitChild(h.promise().state, std::move(child));
+}
+
+bool Coroutine::await_suspend(Routine::Handle h) {
+  return Scheduler::Current().AwaitHandle(h.promise().state, s_.lock());
+}
+
+Scheduler& Scheduler::Current() {
+  return World::Current().scheduler();
+}
+
+Scheduler::~Scheduler() {
+  StopEverything();
+}
+
+Coroutine Scheduler::Start(Component* owner, Routine r) {
+  auto h = r.Release();
+  if (!h) return {};
+  auto s = std::make_shared<RoutineState>();
+  s->handle = h;
+  s->owner = owner;
+  s->self = s;
+  h.promise().state = s.get();
+  routines_.push_back(s);
+  Resume(s);
+  return Coroutine(s);
+}
+
+bool Scheduler::AwaitChild(RoutineState* parent, Routine child) {
+  Coroutine c = Start(parent->owner, std::move(child));
+  return AwaitHandle(parent, c.state());
+}
+
+bool Scheduler::AwaitHandle(RoutineState* parent, std::shared_ptr<RoutineState> target) {
+  if (!target || target->done) return false;
+  parent->wait = WaitKind::Routine;
+  parent->child = target;
+  target->waiters.push_back(parent->self);
+  return true;
+}
+
+void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+  if (s->done || s->running) return;
+  if (depth_ >= kMaxNesting) {
+    std::fprintf(stderr, "routine nesting deeper than %d: stopped\n", kMaxNesting);
+    Finish(s);
+    return;
+  }
+  s->wait = WaitKind::None;
+  s->child.reset();
+  s->ready = nullptr;
+  s->running = true;
+  ++depth_;
+  s->handle.resume();
+  --depth_;
+  s->running = false;
+  if (auto err = s->handle.promise().error) {
+    s->handle.promise().error = nullptr;
+    try {
+      std::rethrow_exception(err);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "routine on '%s' failed: %s\n",
+                   s->owner && s->owner->gameObject() ? s->owner->gameObject()->name.c_str() : "?",
+                   e.what());
+    } catch (...) {
+      std::fprintf(stderr, "routine failed\n");
+    }
+    Finish(s);
+    return;
+  }
+  if (s->stopRequested || s->handle.done()) Finish(s);
+}
+
+void Scheduler::Finish(const std::shared_ptr<RoutineState>& s) {
+  if (s->done) return;
+  s->done = true;
+  if (s->running) {  // stopped from inside its own body: destroyed once it suspends
+    s->stopRequested = true;
+    s->done = false;
+    return;
+  }
+  if (s->handle) {
+    s->handle.destroy();
+    s->handle = {};
+  }
+  for (auto& w : s->waiters) readyQueue_.push_back(w);
+  s->waiters.clear();
+}
+
+void Scheduler::Drain() {
+  // Parents of routines that just ended go on in the same phase, without recursion.
+  while (!readyQueue_.empty()) {
+    auto w = readyQueue_.front().lock();
+    readyQueue_.erase(readyQueue_.begin());
+    if (w && !w->done && w->wait == WaitKind::Routine) Resume(w);
+  }
+}
+
+void Scheduler::Stop(const Coroutine& c) {
+  if (auto s = c.state()) Finish(s);
+  Drain();
+  Compact();
+}
+
+void Scheduler::StopAll(Component* owner) {
+  bool any = false;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->owner == owner && !s->done) {
+      Finish(s);
+      any = true;
+    }
+  }
+  if (any && depth_ == 0) Compact();
+}
+
+void Scheduler::StopEverything() {
+  for (auto& s : routines_) {
+    s->running = false;
+    s->done = false;
+    s->waiters.clear();
+    Finish(s);
+  }
+  routines_.clear();
+  readyQueue_.clear();
+}
+
+size_t Scheduler::CountFor(const Component* owner) const {
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(),
+                    [owner](const auto& s) { return s->owner == owner && !s->done; }));
+}
+
+bool Scheduler::Due(const RoutineState& s) const {
+  switch (s.wait) {
+    case WaitKind::Frame:
+      return Time::frameCount > s.frame;
+    case WaitKind::Seconds:
+      return Time::frameCount > s.frame && Time::time + kTimeEpsilon >= s.until;
+    case WaitKind::RealSeconds:
+      return Time::frameCount > s.frame && Time::unscaledTime + kTimeEpsilon >= s.until;
+    case WaitKind::Condition:
+      return Time::frameCount > s.frame && s.ready && s.ready();
+    case WaitKind::Routine:
+      return !s.child || s.child->done;
+    default:
+      return false;
+  }
+}
+
+void Scheduler::RunFixedStep() {
+  auto snapshot = routines_;
+  for (auto& s : snapshot)
+    if (!s->done && s->wait == WaitKind::FixedStep && Time::fixedStepCount > s->fixedStep)
+      Resume(s);
+  Drain();
+  Compact();
+}
+
+void Scheduler::RunFrame() {
+  auto snapshot = routines_;
+  for (auto& s : snapshot)
+    if (!s->done && !s->running && Due(*s)) Resume(s);
+  Drain();
+  Compact();
+}
+
+void Scheduler::RunEndOfFrame() {
+  auto snapshot = routines_;
+  for (auto& s : snapshot)
+    if (!s->done && s->wait == WaitKind::EndOfFrame && s->frame <= Time::frameCount) {
+      // A wait made during this phase belongs to the next frame's end.
+      Resume(s);
+      if (!s->done && s->wait == WaitKind::EndOfFrame) s->frame = Time::frameCount + 1;
+    }
+  Drain();
+  Compact();
+}
+
+void Scheduler::Compact() {
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& s) { return s->done && !s->running; }),
+                  routines_.end());
+}
+
+}  // namespace cascade

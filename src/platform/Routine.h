@@ -1,0 +1,255 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component and resumed by the frame loop.
+//
+//   Routine Blink() {
+//     for (;;) {
+//       co_await WaitForSeconds(0.5f);
+//       renderer->enabled = !renderer->enabled;
+//     }
+//   }
+//   StartCoroutine(Blink());
+//
+// A routine stops when its component's object is deactivated or destroyed. Awaitables:
+// WaitForSeconds (scaled), WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame,
+// WaitForFixedUpdate, WaitUntil, WaitWhile, any object with `bool keepWaiting()`, a Routine
+// (started as a child and waited for) and a Coroutine handle (waited for).
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/Coroutine.h"
+
+namespace cascade {
+
+class Component;
+struct RoutineState;
+
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+/// An object a routine can wait on: it has `bool keepWaiting()`, or is a shared_ptr to one.
+template <class T>
+concept WaitCondition = requires(T& t) {
+  t.keepWaiting();
+}
+|| (IsSharedPtr<T>::value && requires(T & t) { t->keepWaiting(); });
+
+/// The return type of a timed routine. Lambdas that are routines must take their values as
+/// parameters, not captures: a temporary lambda's captures die before the routine resumes.
+class Routine {
+ public:
+  struct promise_type {
+    RoutineState* state = nullptr;
+    std::exception_ptr error;
+    Routine get_return_object() {
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    // Anything with keepWaiting() (or a shared_ptr to it) can be awaited directly.
+    template <class T>
+    requires WaitCondition<std::remove_cvref_t<T>>
+    auto await_transform(T&& cond);
+    template <class A>
+    A&& await_transform(A&& a) {
+      return std::forward<A>(a);
+    }
+  };
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+  Handle Release() { return std::exchange(h_, {}); }
+  bool valid() const { return static_cast<bool>(h_); }
+
+  /// Awaiting a Routine starts it as a child of the same component and waits for its end.
+  struct ChildAwaiter;
+  ChildAwaiter operator co_await() &&;
+
+ private:
+  Handle h_;
+};
+
+/// What a routine is waiting for.
+enum class WaitKind {
+  None,
+  Frame,
+  Seconds,
+  RealSeconds,
+  EndOfFrame,
+  FixedStep,
+  Condition,
+  Routine
+};
+
+/// The scheduler's record of one started routine.
+struct RoutineState {
+  Routine::Handle handle;
+  Component* owner = nullptr;
+  WaitKind wait = WaitKind::None;
+  long frame = 0;               ///< frame of suspension (frame waits resume on a later frame)
+  double until = 0;             ///< end time of a seconds wait
+  long fixedStep = 0;           ///< fixed step of suspension
+  std::function<bool()> ready;  ///< condition waits: true when the routine may go on
+  std::shared_ptr<RoutineState> child;
+  std::vector<std::weak_ptr<RoutineState>> waiters;
+  std::weak_ptr<RoutineState> self;
+  bool done = false, running = false, stopRequested = false;
+};
+
+/// A handle to a started routine (what StartCoroutine returns). Awaiting it waits for its end.
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(std::weak_ptr<RoutineState> s) : s_(std::move(s)) {}
+  bool IsRunning() const {
+    auto s = s_.lock();
+    return s && !s->done;
+  }
+  explicit operator bool() const { return !s_.expired(); }
+  std::shared_ptr<RoutineState> state() const { return s_.lock(); }
+  bool await_ready() const { return !IsRunning(); }
+  bool await_suspend(Routine::Handle h);
+  void await_resume() const {}
+
+ private:
+  std::weak_ptr<RoutineState> s_;
+};
+
+/// Runs routines in the frame loop's order. One per World.
+class Scheduler {
+ public:
+  ~Scheduler();
+  /// Starts `r` for `owner` and runs it up to its first wait.
+  Coroutine Start(Component* owner, Routine r);
+  void Stop(const Coroutine& c);
+  void StopAll(Component* owner);
+  void StopEverything();
+
+  void RunFixedStep();   ///< after FixedUpdate: routines waiting for a fixed step
+  void RunFrame();       ///< after Update: frames, seconds, conditions, routines
+  void RunEndOfFrame();  ///< after drawing
+  size_t Count() const { return routines_.size(); }
+  size_t CountFor(const Component* owner) const;
+
+  static Scheduler& Current();
+
+  /// Starts a child routine for the routine in `parent` and makes `parent` wait for it.
+  /// Returns false when the child finished at once (the parent goes on without suspending).
+  bool AwaitChild(RoutineState* parent, Routine child);
+  bool AwaitHandle(RoutineState* parent, std::shared_ptr<RoutineState> target);
+
+ private:
+  void Resume(const std::shared_ptr<RoutineState>& s);
+  void Finish(const std::shared_ptr<RoutineState>& s);
+  void Drain();
+  void Compact();
+  bool Due(const RoutineState& s) const;
+
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<std::weak_ptr<RoutineState>> readyQueue_;
+  int depth_ = 0;
+};
+
+// ---- Awaitables --------------------------------------------------------------------------
+
+namespace detail {
+/// Base of the simple awaitables: records the wait on the routine and suspends.
+struct WaitBase {
+  bool await_ready() const noexcept { return false; }
+  void await_resume() const noexcept {}
+};
+void SetWait(Routine::Handle h, WaitKind kind, double until = 0,
+             std::function<bool()> ready = nullptr);
+}  // namespace detail
+
+/// Waits `seconds` of scaled game time (at least one frame).
+struct WaitForSeconds : detail::WaitBase {
+  explicit WaitForSeconds(double s) : seconds(s) {}
+  double seconds;
+  void await_suspend(Routine::Handle h) const;
+};
+/// Waits `seconds` of unscaled time (at least one frame).
+struct WaitForSecondsRealtime : detail::WaitBase {
+  explicit WaitForSecondsRealtime(double s) : seconds(s) {}
+  double seconds;
+  void await_suspend(Routine::Handle h) const;
+};
+/// Resumes on the next frame, after Update.
+struct NextFrame : detail::WaitBase {
+  void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::Frame); }
+};
+/// Resumes at the end of this frame, after drawing.
+struct WaitForEndOfFrame : detail::WaitBase {
+  void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::EndOfFrame); }
+};
+/// Resumes after the next fixed step.
+struct WaitForFixedUpdate : detail::WaitBase {
+  void await_suspend(Routine::Handle h) const { detail::SetWait(h, WaitKind::FixedStep); }
+};
+/// Resumes on the first later frame on which `pred` is true (polled once per frame).
+struct WaitUntil : detail::WaitBase {
+  explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
+  std::function<bool()> pred;
+  void await_suspend(Routine::Handle h) {
+    detail::SetWait(h, WaitKind::Condition, 0, std::move(pred));
+  }
+};
+/// Resumes on the first later frame on which `pred` is false.
+struct WaitWhile : detail::WaitBase {
+  explicit WaitWhile(std::function<bool()> p) : pred(std::move(p)) {}
+  std::function<bool()> pred;
+  void await_suspend(Routine::Handle h) {
+    detail::SetWait(h, WaitKind::Condition, 0, [p = std::move(pred)] { return !p(); });
+  }
+};
+/// A wait condition object: waits while keepWaiting() is true. Subclass it, or await any type
+/// with a keepWaiting() method directly.
+class CustomYieldInstruction {
+ public:
+  virtual ~CustomYieldInstruction() = default;
+  virtual bool keepWaiting() = 0;
+};
+
+struct Routine::ChildAwaiter {
+  Routine child;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+inline Routine::ChildAwaiter Routine::operator co_await() && {
+  return ChildAwaiter{std::move(*this)};
+}
+
+template <class T>
+requires WaitCondition<std::remove_cvref_t<T>>
+auto Routine::promise_type::await_transform(T&& cond) {
+  using C = std::remove_cvref_t<T>;
+  if constexpr (IsSharedPtr<C>::value) {
+    C held = cond;
+    return WaitUntil([held] { return !held->keepWaiting(); });
+  } else {
+    auto held = std::make_shared<C>(std::forward<T>(cond));
+    return WaitUntil([held] { return !held->keepWaiting(); });
+  }
+}
+
+}  // namespace cascade

@@ -1,0 +1,65 @@
+#include "platform/Transform.h"
+
+#include <cmath>
+
+#include "platform/SceneObject.h"
+
+namespace cascade {
+namespace {
+Vec3 Rotate(Vec3 v, float degrees) {
+  if (degrees == 0) return v;
+  float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+Vec3 Scale(Vec3 v, Vec3 s) {
+  return {v.x * s.x, v.y * s.y, v.z * s.z};
+}
+Vec3 Unscale(Vec3 v, Vec3 s) {
+  auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.f : a / b; };
+  return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+}  // namespace
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_ ? owner_->parent() : nullptr;
+  return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 inParent = localPosition + Rotate(Scale(local, localScale), localRotation);
+  Transform* p = parent();
+  return p ? p->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Transform* p = parent();
+  Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+  return Unscale(Rotate(inParent - localPosition, -localRotation), localScale);
+}
+
+Vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? p->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  Transform* p = parent();
+  localPosition = p ? p->InverseTransformPoint(world) : world;
+}
+
+float Transform::rotation() const {
+  Transform* p = parent();
+  return (p ? p->rotation() : 0.f) + localRotation;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+  Transform* p = parent();
+  localRotation = worldDegrees - (p ? p->rotation() : 0.f);
+}
+
+Vec3 Transform::lossyScale() const {
+  Transform* p = parent();
+  return p ? Scale(p->lossyScale(), localScale) : localScale;
+}
+
+}  // namespace cascade

@@ -1,0 +1,285 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Time.h"
+
+namespace cascade {
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+World::World() : previous_(g_current) {
+  g_current = this;
+  Time::Reset();
+}
+
+World::~World() {
+  DestroyAll();
+  scheduler_.StopEverything();
+  if (g_current == this) g_current = previous_;
+}
+
+World& World::Current() {
+  return *g_current;
+}
+bool World::HasCurrent() {
+  return g_current != nullptr;
+}
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+  auto obj = std::make_unique<SceneObject>(this, std::move(name));
+  SceneObject* raw = obj.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(obj));
+  } else {
+    roots_.push_back(std::move(obj));
+  }
+  raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  return raw;
+}
+
+void World::Register(Component* c) {
+  components_.push_back(c);
+}
+
+void World::Unregister(Component* c) {
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  needsCompact_ = true;
+}
+
+void World::Destroy(SceneObject* obj, float delay) {
+  if (!obj) return;
+  if (delay > 0) {
+    delayedDestroy_.push_back({obj, Time::time + delay});
+    return;
+  }
+  if (obj->IsDestroying()) return;
+  obj->destroying_ = true;
+  pendingDestroy_.push_back(obj);
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->IsDestroying()) return;
+  c->destroying_ = true;
+  pendingComponentDestroy_.push_back(c);
+}
+
+void World::DontDestroyOnLoad(SceneObject* obj) {
+  while (obj && obj->parent_) obj = obj->parent_;
+  if (obj) obj->dontDestroyOnLoad_ = true;
+}
+
+void World::DestroyNow(SceneObject* obj) {
+  obj->Deactivate();
+  // OnDestroy for the whole subtree, children first.
+  std::function<void(SceneObject*)> notify = [&](SceneObject* o) {
+    for (size_t i = 0; i < o->children_.size(); ++i) notify(o->children_[i].get());
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->awoken_) c->OnDestroy();
+      c->StopAllCoroutines();
+    }
+  };
+  notify(obj);
+  auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+  auto it = std::find_if(list.begin(), list.end(), [obj](const auto& p) { return p.get() == obj; });
+  if (it != list.end()) {
+    auto doomed = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void World::ProcessDestroys() {
+  for (size_t i = 0; i < delayedDestroy_.size();) {
+    if (!delayedDestroy_[i].obj) {
+      delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+    } else if (delayedDestroy_[i].at <= Time::time + kTimeEpsilon) {
+      Destroy(delayedDestroy_[i].obj.get());
+      delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy may destroy more: the lists may grow while we walk them.
+  for (size_t i = 0; i < pendingComponentDestroy_.size(); ++i) {
+    Component* c = pendingComponentDestroy_[i].get();
+    if (!c) continue;
+    SceneObject* o = c->owner_;
+    if (c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    c->StopAllCoroutines();
+    auto it = std::find_if(o->components_.begin(), o->components_.end(),
+                           [c](const auto& p) { return p.get() == c; });
+    if (it != o->components_.end()) o->components_.erase(it);
+  }
+  pendingComponentDestroy_.clear();
+  for (size_t i = 0; i < pendingDestroy_.size(); ++i)
+    if (SceneObject* o = pendingDestroy_[i].get()) DestroyNow(o);
+  pendingDestroy_.clear();
+}
+
+void World::DestroyAll() {
+  while (!roots_.empty()) {
+    SceneObject* o = roots_.back().get();
+    o->destroying_ = true;
+    DestroyNow(o);
+  }
+  pendingDestroy_.clear();
+  pendingComponentDestroy_.clear();
+  delayedDestroy_.clear();
+  Compact();
+}
+
+World::HookId World::AddHook(FramePhase phase, std::function<void()> fn) {
+  hooks_.push_back({++nextHook_, phase, std::move(fn)});
+  return nextHook_;
+}
+
+void World::RemoveHook(HookId id) {
+  hooks_.erase(
+      std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+      hooks_.end());
+}
+
+void World::RunHooks(FramePhase phase) {
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].phase == phase) {
+      auto fn = hooks_[i].fn;  // a hook may remove itself
+      fn();
+    }
+}
+
+void World::ForEachLive(void (Component::*hook)()) {
+  size_t n = components_.size();  // components added now start next frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*hook)();
+  }
+}
+
+void World::Compact() {
+  if (!needsCompact_) return;
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                    components_.end());
+  needsCompact_ = false;
+}
+
+void World::Frame(double dt) {
+  if (dt < 0) dt = 0;
+  Time::frameCount++;
+  Time::unscaledDeltaTime = static_cast<float>(dt);
+  Time::unscaledTime += dt;
+  double scaled = std::min(dt, static_cast<double>(Time::maximumDeltaTime)) * Time::timeScale;
+
+  // Fixed steps.
+  fixedAccumulator_ += scaled;
+  double fixedDt = Time::fixedDeltaTime;
+  Time::inFixedTimeStep = true;
+  Time::deltaTime = Time::fixedDeltaTime;
+  while (fixedDt > 0 && fixedAccumulator_ + kTimeEpsilon >= fixedDt) {
+    fixedAccumulator_ -= fixedDt;
+    Time::fixedTime += fixedDt;
+    Time::fixedStepCount++;
+    ForEachLive(&Component::FixedUpdate);
+    RunHooks(FramePhase::FixedStep);
+    scheduler_.RunFixedStep();
+  }
+  Time::inFixedTimeStep = false;
+  Time::deltaTime = static_cast<float>(scaled);
+  Time::time += scaled;
+
+  RunHooks(FramePhase::Input);
+
+  // Start runs once, before a component's first Update; starting may queue more starts.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (c && !c->started_ && c->live_ && !c->IsDestroying()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](Component* c) { return !c || c->started_; }),
+                      pendingStart_.end());
+  ForEachLive(&Component::Update);
+  scheduler_.RunFrame();
+  ForEachLive(&Component::LateUpdate);
+  RunHooks(FramePhase::Tweens);
+  RunHooks(FramePhase::Draw);
+  scheduler_.RunEndOfFrame();
+  ProcessDestroys();
+  Compact();
+  if (!pendingScene_.empty()) {
+    std::string name = std::exchange(pendingScene_, {});
+    LoadSceneNow(name);
+  }
+}
+
+void World::Step(double seconds, double dt) {
+  long frames = static_cast<long>(seconds / dt + 0.5);
+  for (long i = 0; i < frames; ++i) Frame(dt);
+}
+
+bool World::StepUntil(const std::function<bool()>& done, double maxSeconds, double dt) {
+  long frames = static_cast<long>(maxSeconds / dt + 0.5);
+  for (long i = 0; i < frames; ++i) {
+    if (done()) return true;
+    Frame(dt);
+  }
+  return done();
+}
+
+SceneObject* World::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    size_t slash = nameOrPath.find('/');
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const auto& r : roots_)
+      if (r->name == rootName && r->activeInHierarchy())
+        if (SceneObject* o = r->Find(nameOrPath.substr(slash + 1)); o && o->activeInHierarchy())
+          return o;
+    return nullptr;
+  }
+  std::function<SceneObject*(SceneObject*)> search = [&](SceneObject* o) -> SceneObject* {
+    if (!o->activeInHierarchy() || o->IsDestroying()) return nullptr;
+    if (o->name == nameOrPath) return o;
+    for (const auto& ch : o->children_)
+      if (SceneObject* f = search(ch.get())) return f;
+    return nullptr;
+  };
+  for (const auto& r : roots_)
+    if (SceneObject* f = search(r.get())) return f;
+  return nullptr;
+}
+
+void World::LoadScene(std::string name) {
+  pendingScene_ = std::move(name);
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+  for (size_t i = roots_.size(); i-- > 0;) {
+    SceneObject* o = roots_[i].get();
+    if (!o->dontDestroyOnLoad_) {
+      o->destroying_ = true;
+      DestroyNow(o);
+    }
+  }
+  activeScene_ = name;
+  return sceneLoader_ ? sceneLoader_(*this, name) : true;
+}
+
+void Destroy(SceneObject* obj, float delay) {
+  if (obj && obj->world()) obj->world()->Destroy(obj, delay);
+}
+void Destroy(Component* c) {
+  if (c && c->gameObject() && c->gameObject()->world()) c->gameObject()->world()->Destroy(c);
+}
+
+}  // namespace cascade

@@ -1,0 +1,132 @@
+#pragma once
+// The world: every scene object, the frame loop and its order, deferred destroys, scenes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+namespace cascade {
+
+/// Points of the frame at which engine services run (see World::Frame for the order).
+enum class FramePhase {
+  FixedStep,  ///< once per fixed step, after FixedUpdate (physics bodies)
+  Input,      ///< once per frame, before Update (input edges, web answers)
+  Tweens,     ///< after LateUpdate
+  Draw,       ///< after tweens (the front end draws here)
+};
+
+/// Owns the scene and runs frames. One world is current at a time (World::Current()); the
+/// game's static helpers reach it through that.
+///
+/// One frame, in order: fixed steps (scaled time accumulated, `Time::fixedDeltaTime` each) with
+/// FixedUpdate, FixedStep hooks and routines waiting for a fixed step -> Input hooks -> Start of
+/// new components, Update -> routines waiting on frames, seconds, conditions or routines ->
+/// LateUpdate -> Tweens hooks -> Draw hooks -> end-of-frame routines -> deferred destroys and a
+/// requested scene load.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static bool HasCurrent();
+
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  /// Destroys at the end of this frame (or after `delay` scaled seconds).
+  void Destroy(SceneObject* obj, float delay = 0);
+  void Destroy(Component* c);
+  void DontDestroyOnLoad(SceneObject* obj);
+  /// Destroys everything now (used when the world itself goes away).
+  void DestroyAll();
+
+  /// Runs one frame of `dt` real seconds.
+  void Frame(double dt);
+  /// Runs frames of `dt` until `seconds` of real time have passed.
+  void Step(double seconds, double dt = 1.0 / 60);
+  /// Runs frames until `done()` or `maxSeconds` passed; returns whether `done()` held.
+  bool StepUntil(const std::function<bool()>& done, double maxSeconds, double dt = 1.0 / 60);
+
+  using HookId = unsigned long;
+  HookId AddHook(FramePhase phase, std::function<void()> fn);
+  void RemoveHook(HookId id);
+
+  /// An active object by name, or by path from a root ("Canvas/Menu").
+  SceneObject* Find(std::string_view nameOrPath) const;
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c))
+        if (includeInactive || c->isActiveAndEnabled()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c))
+        if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
+    return out;
+  }
+
+  Scheduler& scheduler() { return scheduler_; }
+
+  /// Scenes: a loader builds the named scene; LoadScene takes effect at the end of the frame,
+  /// destroying every root that was not kept with DontDestroyOnLoad.
+  using SceneLoader = std::function<bool(World&, const std::string& name)>;
+  void SetSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  void LoadScene(std::string name);
+  /// Loads a scene now (at start-up, outside a frame). Returns the loader's answer.
+  bool LoadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void QueueStart(Component* c) { pendingStart_.push_back(c); }
+  void RunHooks(FramePhase phase);
+  void ProcessDestroys();
+  void DestroyNow(SceneObject* obj);
+  void ForEachLive(void (Component::*hook)());
+  void Compact();
+
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> components_;  // creation order; nulled on removal, compacted later
+  std::vector<Component*> pendingStart_;
+  std::vector<Ref<SceneObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  struct Delayed {
+    Ref<SceneObject> obj;
+    double at;
+  };
+  std::vector<Delayed> delayedDestroy_;
+  struct Hook {
+    HookId id;
+    FramePhase phase;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  HookId nextHook_ = 0;
+  Scheduler scheduler_;
+  double fixedAccumulator_ = 0;
+  bool needsCompact_ = false;
+  SceneLoader sceneLoader_;
+  std::string pendingScene_;
+  std::string activeScene_;
+  World* previous_ = nullptr;
+};
+
+/// Destroys an object (or component) at the end of the frame in the current world.
+void Destroy(SceneObject* obj, float delay = 0);
+void Destroy(Component* c);
+
+}  // namespace cascade
