@@ -1,0 +1,126 @@
+#include "platform/EventSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/SceneObject.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+
+namespace cascade {
+namespace {
+
+struct State {
+  Ref<Graphic> hovered;
+  Ref<Button> pressed;
+  bool overUI = false;
+};
+State g;
+
+bool Live(const Component* c) {
+  return c && c->isActiveAndEnabled();
+}
+
+// A group that stops raycasts on this object hides its whole subtree from the pointer.
+bool BlocksOwnSubtree(const SceneObject* o) {
+  for (const CanvasGroup* cg : o->GetComponents<CanvasGroup>())
+    if (Live(cg) && !cg->blocksRaycasts) return true;
+  return false;
+}
+
+// The topmost hit under `o`: children draw over their parent and later children over earlier
+// ones, so walk them last first and the object itself after them.
+Graphic* TopmostIn(const SceneObject* o, Vec2 p) {
+  if (!o->activeInHierarchy() || BlocksOwnSubtree(o)) return nullptr;
+  const auto& children = o->children();
+  for (size_t i = children.size(); i-- > 0;)
+    if (Graphic* hit = TopmostIn(children[i].get(), p)) return hit;
+  auto graphics = o->GetComponents<Graphic>();
+  for (size_t i = graphics.size(); i-- > 0;) {
+    Graphic* gr = graphics[i];
+    if (!Live(gr) || !gr->raycastTarget) continue;
+    const RectTransform* rt = o->GetComponent<RectTransform>();
+    if (rt && rt->ScreenRect().Contains(p)) return gr;
+  }
+  return nullptr;
+}
+
+bool HasCanvasAbove(const SceneObject* o) {
+  for (const SceneObject* p = o->parent(); p; p = p->parent())
+    if (Live(p->GetComponent<Canvas>())) return true;
+  return false;
+}
+
+// The nearest live button on the hit object or its parents.
+Button* ButtonOf(const Graphic* gr) {
+  for (const SceneObject* o = gr ? gr->gameObject() : nullptr; o; o = o->parent())
+    for (Button* b : o->GetComponents<Button>())
+      if (Live(b)) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+Graphic* EventSystem::RaycastAt(Vec2 screen) {
+  if (!World::HasCurrent()) return nullptr;
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
+    if (!HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+  // Lowest first in drawing order; the walk goes from the top down.
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (size_t i = canvases.size(); i-- > 0;) {
+    const SceneObject* root = canvases[i]->gameObject();
+    // A group above the canvas still governs it.
+    bool hidden = false;
+    for (const SceneObject* p = root->parent(); p && !hidden; p = p->parent())
+      hidden = BlocksOwnSubtree(p);
+    if (hidden) continue;
+    if (Graphic* hit = TopmostIn(root, screen)) return hit;
+  }
+  return nullptr;
+}
+
+void EventSystem::Process() {
+  Graphic* hit = RaycastAt(Input::mousePosition());
+  g.hovered = hit;
+  g.overUI = hit != nullptr;
+  Button* under = ButtonOf(hit);
+  if (Input::GetMouseButtonDown()) {
+    if (Button* old = g.pressed.get()) old->pressed = false;
+    g.pressed = nullptr;
+    if (under && under->IsInteractable()) {
+      under->pressed = true;
+      g.pressed = under;
+    }
+  } else if (Input::GetMouseButtonUp()) {
+    Button* was = g.pressed.get();
+    g.pressed = nullptr;
+    if (was) {
+      was->pressed = false;
+      // Releasing anywhere but over the pressed button cancels the click.
+      if (was == under && was->IsInteractable()) was->onClick.Invoke();
+    }
+  }
+}
+
+bool EventSystem::IsPointerOverUI() {
+  return g.overUI;
+}
+
+Graphic* EventSystem::hovered() {
+  return g.hovered.get();
+}
+
+Button* EventSystem::pressedButton() {
+  return g.pressed.get();
+}
+
+void EventSystem::Reset() {
+  if (Button* b = g.pressed.get()) b->pressed = false;
+  g = State{};
+}
+
+}  // namespace cascade

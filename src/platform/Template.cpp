@@ -1,0 +1,469 @@
+#include "platform/Template.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Physics2D.h"
+#include "platform/Rendering.h"
+#include "platform/Resources.h"
+#include "platform/Sprite.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+
+namespace cascade {
+
+namespace {
+
+struct Registry {
+  std::map<std::string, Templates::Factory> factories;
+  bool engineRegistered = false;
+  // Parsed template files by resource path, valid for the data roots they were found in.
+  std::map<std::string, std::shared_ptr<const JsonResource>> cache;
+  std::vector<std::filesystem::path> cacheRoots;
+  std::string lastError;
+};
+
+Registry& State() {
+  static Registry registry;
+  return registry;
+}
+
+void EnsureEngineComponents() {
+  if (!State().engineRegistered) Templates::RegisterEngineComponents();
+}
+
+std::string Join(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+std::string Indexed(const std::string& path, const char* list, size_t i) {
+  return Join(path, std::string(list) + "[" + std::to_string(i) + "]");
+}
+
+// The last part of a resource path: the default name of a template's root.
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::shared_ptr<const JsonResource> LoadTemplate(const std::string& path) {
+  Registry& s = State();
+  if (s.cacheRoots != Resources::Roots()) {
+    s.cache.clear();
+    s.cacheRoots = Resources::Roots();
+  }
+  if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+  auto res = std::make_shared<const JsonResource>(Resources::LoadJson(path));
+  if (res->ok) s.cache[path] = res;  // a missing file may yet appear
+  return res;
+}
+
+}  // namespace
+
+// ---- TemplateContext ----
+
+bool TemplateContext::ReadPath(RecordReader& r, const char* key, std::string& path) {
+  if (r.Has(key) && r.json()[key].is_null()) {
+    r.Ignore(key);
+    return false;
+  }
+  return r.Read(key, path);
+}
+
+std::string TemplateContext::FieldOf(const RecordReader& r, const char* key) {
+  return Join(r.path(), key);
+}
+
+SceneObject* TemplateContext::Resolve(SceneObject* root, const std::string& path) {
+  if (root) {
+    if (path.empty()) return root;
+    return root->Find(path);
+  }
+  if (path.empty() || !World::HasCurrent()) return nullptr;
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (const auto& r : World::Current().roots()) {
+    if (r->name != first || r->IsDestroying()) continue;
+    if (slash == std::string::npos) return r.get();
+    if (SceneObject* o = r->Find(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+SceneObject* TemplateContext::ResolveOrFail(SceneObject* root, const std::string& path,
+                                            const std::string& file, const std::string& field) {
+  SceneObject* o = Resolve(root, path);
+  if (!o) throw DataError(file, field, "no object at \"" + path + "\"");
+  return o;
+}
+
+void TemplateContext::ReadObject(RecordReader& r, const char* key, Ref<SceneObject>& out) {
+  std::string path;
+  if (!ReadPath(r, key, path)) {
+    if (r.Has(key)) out = nullptr;
+    return;
+  }
+  std::string file = r.file(), field = FieldOf(r, key);
+  Later([&out, path, file, field](SceneObject* root) {
+    out = ResolveOrFail(root, path, file, field);
+  });
+}
+
+// ---- The builder ----
+
+/// Builds one template (or a whole scene): every object under inactive top objects, then the
+/// deferred references, then activation. On failure it destroys the top objects it made.
+class TemplateBuilder {
+ public:
+  explicit TemplateBuilder(World& world) : world_(world) {}
+
+  /// A context whose paths start at `root` (null: the scene).
+  TemplateContext* NewContext(const std::string& file, SceneObject* root) {
+    contexts_.push_back({std::make_unique<TemplateContext>(), root});
+    contexts_.back().ctx->file = file;
+    return contexts_.back().ctx.get();
+  }
+  void SetContextRoot(TemplateContext* ctx, SceneObject* root) {
+    for (auto& c : contexts_)
+      if (c.ctx.get() == ctx) c.root = root;
+  }
+  void EnterFile(const std::string& file) { files_.push_back(file); }
+
+  /// Builds the object described by `node`. `top` objects are the ones handed back to the caller.
+  SceneObject* Build(const nlohmann::json& node, const std::string& file, const std::string& path,
+                     SceneObject* parent, TemplateContext* ctx, bool top,
+                     const std::string& defaultName) {
+    Typed typed;
+    return BuildNode(node, file, path, parent, ctx, top, defaultName, typed);
+  }
+
+  /// Resolves every deferred reference, then activates the top objects in order.
+  void Finish() {
+    for (auto& c : contexts_)
+      for (auto& fn : c.ctx->later_) fn(c.root);
+    contexts_.clear();
+    for (auto& t : tops_)
+      if (t.obj && t.active) t.obj->SetActive(true);
+  }
+
+  /// Destroys what was built; nothing of it has awoken.
+  void Abort() {
+    for (auto& t : tops_)
+      if (SceneObject* o = t.obj.get()) world_.Destroy(o);
+    tops_.clear();
+    contexts_.clear();
+  }
+
+ private:
+  using Typed = std::vector<std::pair<std::string, Component*>>;  // components by type name
+
+  SceneObject* BuildNode(const nlohmann::json& node, const std::string& file,
+                         const std::string& path, SceneObject* parent, TemplateContext* ctx,
+                         bool top, const std::string& defaultName, Typed& typed) {
+    RecordReader r(node, file, path);
+    r.Ignore("comment");
+    std::string name;
+    bool named = r.Read("name", name);
+    SceneObject* obj = nullptr;
+    std::string templatePath;
+    if (r.Read("template", templatePath)) {
+      obj = BuildTemplate(r, templatePath, parent, top, typed);
+    } else {
+      obj = world_.CreateObject(named ? name : defaultName, parent);
+      if (top) {
+        // Held inactive until the whole tree exists, so no Awake runs early.
+        obj->SetActive(false);
+        tops_.push_back({obj, true});
+      }
+    }
+    if (named) obj->name = name;
+
+    bool active = true;
+    if (r.Read("active", active)) SetAuthoredActive(obj, active);
+    ReadLayer(r, obj);
+    r.Read("tag", obj->tag);
+    Transform& t = obj->transform();
+    r.Read("position", t.localPosition);
+    r.Read("rotation", t.localRotation);
+    ReadScale(r, t.localScale);
+
+    r.Ignore("components");
+    if (r.Has("components")) {
+      const auto& list = r.json()["components"];
+      if (!list.is_array()) r.FailAt("components", "expected an array");
+      std::map<std::string, size_t> seen;
+      for (size_t i = 0; i < list.size(); ++i)
+        ReadComponentEntry(list[i], file, Indexed(path, "components", i), obj, ctx, typed, seen);
+    }
+    r.Ignore("children");
+    if (r.Has("children")) {
+      const auto& list = r.json()["children"];
+      if (!list.is_array()) r.FailAt("children", "expected an array");
+      for (size_t i = 0; i < list.size(); ++i)
+        Build(list[i], file, Indexed(path, "children", i), obj, ctx, false, "Object");
+    }
+    r.Finish();
+    return obj;
+  }
+
+  SceneObject* BuildTemplate(RecordReader& r, const std::string& templatePath, SceneObject* parent,
+                             bool top, Typed& typed) {
+    auto res = LoadTemplate(templatePath);
+    if (!res->ok) r.FailAt("template", res->error);
+    for (const auto& f : files_)
+      if (f == res->file) {
+        std::string chain;
+        for (const auto& g : files_) chain += g + " -> ";
+        r.FailAt("template", "includes itself (" + chain + res->file + ")");
+      }
+    files_.push_back(res->file);
+    TemplateContext* inner = NewContext(res->file, nullptr);
+    SceneObject* obj =
+        BuildNode(res->json, res->file, "", parent, inner, top, BaseName(templatePath), typed);
+    SetContextRoot(inner, obj);
+    files_.pop_back();
+    return obj;
+  }
+
+  void ReadComponentEntry(const nlohmann::json& entry, const std::string& file,
+                          const std::string& path, SceneObject* obj, TemplateContext* ctx,
+                          Typed& typed, std::map<std::string, size_t>& seen) {
+    RecordReader cr(entry, file, path);
+    std::string type;
+    if (!cr.Read("type", type)) cr.Fail("missing \"type\"");
+    cr.Ignore("comment");
+    // The n-th entry of a type over a template re-reads the n-th component of that type.
+    size_t nth = seen[type]++;
+    Component* c = nullptr;
+    for (const auto& [typeName, comp] : typed)
+      if (typeName == type && nth-- == 0) {
+        c = comp;
+        break;
+      }
+    if (!c) {
+      auto& factories = State().factories;
+      auto f = factories.find(type);
+      if (f == factories.end()) cr.FailAt("type", "unknown component type \"" + type + "\"");
+      c = f->second(obj);
+      typed.emplace_back(type, c);
+    }
+    c->Read(cr, *ctx);
+    cr.Finish();
+  }
+
+  static void ReadLayer(RecordReader& r, SceneObject* obj) {
+    nlohmann::json v;
+    if (!r.Read("layer", v)) return;
+    if (v.is_string()) {
+      int layer = LayerMask::NameToLayer(v.get<std::string>());
+      if (layer < 0) r.FailAt("layer", "unknown layer \"" + v.get<std::string>() + "\"");
+      obj->layer = layer;
+    } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32) {
+      obj->layer = v.get<int>();
+    } else {
+      r.FailAt("layer", "expected a layer name or a number 0..31");
+    }
+  }
+
+  static void ReadScale(RecordReader& r, Vec3& out) {
+    nlohmann::json v;
+    if (!r.Read("scale", v)) return;
+    auto num = [](const nlohmann::json& e) { return e.is_number(); };
+    if (v.is_number()) {
+      float s = v.get<float>();
+      out = {s, s, 1};
+    } else if (v.is_array() && (v.size() == 2 || v.size() == 3) && num(v[0]) && num(v[1]) &&
+               (v.size() == 2 || num(v[2]))) {
+      out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 1.f};
+    } else {
+      r.FailAt("scale", "expected a number or [x, y] or [x, y, z]");
+    }
+  }
+
+  void SetAuthoredActive(SceneObject* obj, bool active) {
+    for (auto& t : tops_)
+      if (t.obj == obj) {
+        t.active = active;
+        return;
+      }
+    obj->SetActive(active);
+  }
+
+  struct Top {
+    Ref<SceneObject> obj;
+    bool active;
+  };
+  struct Context {
+    std::unique_ptr<TemplateContext> ctx;
+    SceneObject* root;
+  };
+  World& world_;
+  std::vector<Top> tops_;
+  std::vector<Context> contexts_;
+  std::vector<std::string> files_;  // template files being expanded, outermost first
+};
+
+// ---- Templates ----
+
+namespace {
+
+bool Failed(const std::string& message) {
+  State().lastError = message;
+  return false;
+}
+
+// Builds one top object from `tree` with the builder's full cycle; null on failure.
+SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
+                      const std::string& defaultName, SceneObject* parent,
+                      std::optional<Vec3> position) {
+  State().lastError.clear();
+  if (!World::HasCurrent()) {
+    Failed(file + ": no world to build in");
+    return nullptr;
+  }
+  EnsureEngineComponents();
+  World& world = parent && parent->world() ? *parent->world() : World::Current();
+  TemplateBuilder b(world);
+  try {
+    b.EnterFile(file);
+    TemplateContext* ctx = b.NewContext(file, nullptr);
+    SceneObject* obj = b.Build(tree, file, "", parent, ctx, true, defaultName);
+    b.SetContextRoot(ctx, obj);
+    if (position) obj->transform().SetPosition(*position);
+    Ref<SceneObject> keep = obj;
+    b.Finish();
+    return keep.get();
+  } catch (const DataError& e) {
+    Failed(e.what());
+  } catch (const std::exception& e) {
+    Failed(file + ": " + e.what());
+  }
+  b.Abort();
+  return nullptr;
+}
+
+SceneObject* InstantiateAt(const std::string& path, SceneObject* parent,
+                           std::optional<Vec3> position) {
+  auto res = LoadTemplate(path);
+  if (!res->ok) {
+    Failed(res->error);
+    return nullptr;
+  }
+  return BuildOne(res->json, res->file, BaseName(path), parent, position);
+}
+
+}  // namespace
+
+void Templates::RegisterComponent(const std::string& typeName, Factory factory) {
+  State().factories[typeName] = std::move(factory);
+}
+
+namespace {
+template <class T>
+void RegisterIfAbsent(const char* name) {
+  State().factories.emplace(name,
+                            [](SceneObject* o) -> Component* { return o->AddComponent<T>(); });
+}
+}  // namespace
+
+void Templates::RegisterEngineComponents() {
+  State().engineRegistered = true;
+  RegisterIfAbsent<SpriteRenderer>("SpriteRenderer");
+  RegisterIfAbsent<SpriteMask>("SpriteMask");
+  RegisterIfAbsent<TextRenderer>("TextRenderer");
+  RegisterIfAbsent<Camera>("Camera");
+  RegisterIfAbsent<Canvas>("Canvas");
+  RegisterIfAbsent<RectTransform>("RectTransform");
+  RegisterIfAbsent<CanvasGroup>("CanvasGroup");
+  RegisterIfAbsent<UIImage>("UIImage");
+  RegisterIfAbsent<UIText>("UIText");
+  RegisterIfAbsent<Button>("Button");
+  RegisterIfAbsent<BoxCollider2D>("BoxCollider2D");
+  RegisterIfAbsent<CircleCollider2D>("CircleCollider2D");
+  RegisterIfAbsent<Rigidbody2D>("Rigidbody2D");
+  RegisterIfAbsent<Animator>("Animator");
+}
+
+SceneObject* Templates::Instantiate(const std::string& path, SceneObject* parent) {
+  return InstantiateAt(path, parent, std::nullopt);
+}
+
+SceneObject* Templates::Instantiate(const std::string& path, Vec3 position, SceneObject* parent) {
+  return InstantiateAt(path, parent, position);
+}
+
+SceneObject* Templates::InstantiateJson(const nlohmann::json& tree, const std::string& file,
+                                        SceneObject* parent) {
+  return BuildOne(tree, file, "Object", parent, std::nullopt);
+}
+
+bool Templates::Exists(const std::string& path) {
+  return Resources::Exists(path);
+}
+
+const std::string& Templates::LastError() {
+  return State().lastError;
+}
+
+void Templates::ClearCache() {
+  State().cache.clear();
+  Resources::ClearCache();
+}
+
+std::function<bool(World&, const std::string&)> Templates::SceneLoader() {
+  return [](World& world, const std::string& name) -> bool {
+    State().lastError.clear();
+    auto res = LoadTemplate("Scenes/" + name);
+    if (!res->ok) return Failed(res->error);
+    EnsureEngineComponents();
+    TemplateBuilder b(world);
+    try {
+      RecordReader r(res->json, res->file);
+      r.Ignore("comment");
+      r.Ignore("roots");
+      r.Finish();
+      if (!r.Has("roots")) r.FailAt("roots", "missing");
+      const auto& roots = r.json()["roots"];
+      if (!roots.is_array()) r.FailAt("roots", "expected an array");
+      b.EnterFile(res->file);
+      TemplateContext* ctx = b.NewContext(res->file, nullptr);
+      for (size_t i = 0; i < roots.size(); ++i)
+        b.Build(roots[i], res->file, Indexed("", "roots", i), nullptr, ctx, true, "Object");
+      b.Finish();
+      return true;
+    } catch (const DataError& e) {
+      Failed(e.what());
+    } catch (const std::exception& e) {
+      Failed(res->file + ": " + e.what());
+    }
+    b.Abort();
+    return false;
+  };
+}
+
+SceneObject* Instantiate(const std::string& path, SceneObject* parent) {
+  return Templates::Instantiate(path, parent);
+}
+
+SceneObject* Instantiate(const std::string& path, Vec3 position, SceneObject* parent) {
+  return Templates::Instantiate(path, position, parent);
+}
+
+// ---- Field readers ----
+
+bool ReadSpriteField(RecordReader& r, const char* key, std::shared_ptr<Sprite>& out) {
+  if (r.Has(key) && r.json()[key].is_null()) {
+    r.Ignore(key);
+    out = nullptr;
+    return true;
+  }
+  std::string name;
+  if (!r.Read(key, name)) return false;
+  out = name.empty() ? nullptr : Sprites::Get(name);
+  return true;
+}
+
+}  // namespace cascade
