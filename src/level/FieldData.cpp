@@ -1,0 +1,96 @@
+#include "level/FieldData.h"
+
+#include <algorithm>
+#include <string>
+
+#include "level/ReadHelpers.h"
+
+namespace cascade {
+
+int32_t NewRecordHash() {
+  static int32_t next = 0;
+  return ++next;
+}
+
+FieldData FieldData::DeepCopy() const {
+  FieldData copy(*this);
+  copy.hashCode = NewRecordHash();
+  return copy;
+}
+
+void FieldData::ConvertToLayered() {
+  if (layers != 0) return;
+  for (auto& cell : levelSquares) {
+    if (!cell.blocks.empty() || cell.block == SquareTypes::NONE) continue;
+    SquareTypeLayer floor;
+    floor.squareType = SquareTypes::EmptySquare;
+    cell.blocks.push_back(floor);
+    auto add = [&cell](SquareTypes type, int32_t n) {
+      if (type <= SquareTypes::EmptySquare) return;
+      SquareTypeLayer layer;
+      layer.squareType = type;
+      for (int32_t i = 0; i < n; ++i) cell.blocks.push_back(layer);
+    };
+    add(cell.block, cell.blockLayer);
+    add(cell.obstacle, cell.obstacleLayer);
+  }
+  size_t most = 0;
+  for (const auto& cell : levelSquares) most = std::max(most, cell.blocks.size());
+  layers = static_cast<int32_t>(most);
+}
+
+namespace {
+bool Inside(Vec2Int p, int32_t cols, int32_t rows) {
+  return p.x >= 0 && p.y >= 0 && p.x < cols && p.y < rows;
+}
+}  // namespace
+
+void FieldData::Read(RecordReader& r) {
+  r.Ignore("hashCode");  // identity is taken anew for every record read
+  r.Read("subLevel", subLevel);
+  r.Read("maxRows", maxRows);
+  r.Read("maxCols", maxCols);
+  if (maxRows < 1) r.FailAt("maxRows", "expected 1 or more rows");
+  if (maxCols < 1) r.FailAt("maxCols", "expected 1 or more columns");
+  r.Read("noRegenLevel", noRegenLevel);
+  r.Read("scrollLevel", scrollLevel);
+  r.Read("row", row);
+  r.Read("bombTimer", bombTimer);
+  r.Read("layers", layers);
+  if (layers < 0) r.FailAt("layers", "expected 0 or more");
+
+  // Cells are read by hand so that a null slot reads as a hole, as editors leave them.
+  nlohmann::json cells;
+  if (r.Read("levelSquares", cells)) {
+    if (!cells.is_array()) r.FailAt("levelSquares", "expected an array");
+    levelSquares.assign(cells.size(), SquareBlocks{});
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].is_null()) continue;
+      RecordReader::ReadRecord(cells[i], levelSquares[i], r.file(),
+                               JoinField(r.path(), "levelSquares[" + std::to_string(i) + "]"));
+    }
+  }
+  const int64_t needed = int64_t{maxRows} * maxCols;
+  if (static_cast<int64_t>(levelSquares.size()) < needed) {
+    r.FailAt("levelSquares", "has " + std::to_string(levelSquares.size()) + " cells, " +
+                                 std::to_string(maxCols) + " x " + std::to_string(maxRows) +
+                                 " needs " + std::to_string(needed));
+  }
+  for (int64_t i = 0; i < needed; ++i) {
+    const SquareBlocks& cell = levelSquares[static_cast<size_t>(i)];
+    const std::string at = "levelSquares[" + std::to_string(i) + "]";
+    if (cell.HasTeleport() && !Inside(cell.teleportCoordinatesLinked, maxCols, maxRows)) {
+      r.FailAt((at + ".teleportCoordinatesLinked").c_str(),
+               "destination outside the field (or [-1, -1] for none)");
+    }
+    for (size_t l = 0; l < cell.blocks.size(); ++l) {
+      const SquareTypeLayer& layer = cell.blocks[l];
+      if (layer.anotherSquare && !Inside(layer.originalPos, maxCols, maxRows)) {
+        r.FailAt((at + ".blocks[" + std::to_string(l) + "].originalPos").c_str(),
+                 "owner cell outside the field");
+      }
+    }
+  }
+}
+
+}  // namespace cascade

@@ -1,0 +1,36 @@
+#pragma once
+// Reads a stored level by number and answers a copy of it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "level/LevelData.h"
+
+namespace cascade {
+
+/// A loaded level, or nothing with an error line naming the file and field.
+struct LevelLoadResult {
+  std::shared_ptr<LevelData> level;
+  std::string error;
+  bool ok() const { return level != nullptr; }
+  explicit operator bool() const { return ok(); }
+};
+
+/// Looks levels up in storage: "Levels/Level_" + number first, then the list
+/// "Levels/LevelScriptable".
+class ScriptableLevelManager {
+ public:
+  static constexpr const char* kLevelPrefix = "Levels/Level_";
+  static constexpr const char* kLevelList = "Levels/LevelScriptable";
+
+  /// A copy of the stored record of `level` (numbered `level`, "Level " + level), its target
+  /// checked against the catalogue. Reports the start of the level on every call, also when
+  /// the lookup then fails.
+  static LevelLoadResult LoadLevel(int32_t level);
+
+  /// Told of every level load before the lookup (the analytics start-of-level report).
+  static inline std::function<void(int32_t level)> OnStartLevel;
+};
+
+}  // namespace cascade

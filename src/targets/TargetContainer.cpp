@@ -1,0 +1,58 @@
+#include "targets/TargetContainer.h"
+
+#include "level/ReadHelpers.h"
+
+namespace cascade {
+
+namespace {
+std::string Localize(const LocalizationIndex& entry) {
+  if (!TargetContainer::Translate) return "";
+  std::optional<std::string> text = TargetContainer::Translate(entry.index);
+  if (!text) return "";
+  return text->empty() ? entry.text : *text;
+}
+}  // namespace
+
+void LocalizationIndex::Read(RecordReader& r) {
+  r.Read("text", text);
+  r.Read("index", index);
+}
+
+void LocalizationIndexFolder::Read(RecordReader& r) {
+  r.Read("description", description);
+  r.Read("failed", failed);
+}
+
+void SpriteObject::Read(RecordReader& r) {
+  r.Read("icon", icon);
+  r.Read("uiSprite", uiSprite);
+}
+
+void SprArray::Read(RecordReader& r) {
+  r.Read("sprites", sprites);
+}
+
+std::string TemplateName(const std::string& templatePath) {
+  size_t slash = templatePath.find_last_of('/');
+  return slash == std::string::npos ? templatePath : templatePath.substr(slash + 1);
+}
+
+std::string TargetContainer::GetDescription() const {
+  return Localize(localization.description);
+}
+
+std::string TargetContainer::GetFailedDescription() const {
+  return Localize(localization.failed);
+}
+
+void TargetContainer::Read(RecordReader& r) {
+  r.Read("name", name);
+  r.Read("localization", localization);
+  ReadEnum(r, "collectAction", collectAction, static_cast<int32_t>(CollectingTypes::Clear));
+  ReadEnum(r, "setCount", setCount, static_cast<int32_t>(SetCount::FromLevel));
+  r.Read("CanSwithSublevel", CanSwithSublevel);
+  r.Read("defaultSprites", defaultSprites);
+  r.Read("templates", templates);
+}
+
+}  // namespace cascade
