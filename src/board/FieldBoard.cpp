@@ -1,0 +1,484 @@
+#include "board/FieldBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "level/LevelData.h"
+#include "platform/Rendering.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+#include "platform/World.h"
+
+namespace cascade {
+
+namespace {
+std::string CellName(const Square* s) {
+  std::string name = "(";
+  name += std::to_string(s->col);
+  name += ", ";
+  name += std::to_string(s->row);
+  name += ")";
+  return name;
+}
+}  // namespace
+
+void FieldBoard::Awake() {
+  GameField = gameObject();
+}
+
+void FieldBoard::Read(RecordReader& r, TemplateContext&) {
+  r.Read("squareTemplate", squareTemplate);
+  ReadSpriteField(r, "squareSprite1", squareSprite1);
+  r.Read("outline1", outline1);
+  r.Read("outline2", outline2);
+  r.Read("outline3", outline3);
+  r.Read("squareWidth", squareWidth);
+  r.Read("squareHeight", squareHeight);
+  r.Read("firstSquarePosition", firstSquarePosition);
+}
+
+std::string FieldBoard::Error(const std::string& field, const std::string& message) const {
+  std::string file = levelFile;
+  if (file.empty())
+    file = LevelData::THIS ? "Levels/Level_" + std::to_string(LevelData::THIS->levelNum)
+                           : "level data";
+  std::string at = "fields[" + std::to_string(fieldIndex) + "]";
+  if (!field.empty()) at += "." + field;
+  return file + ": " + at + ": " + message;
+}
+
+// ---- Building -------------------------------------------------------------------------------
+
+std::string FieldBoard::CheckDefinition() const {
+  const int32_t rows = fieldData.maxRows, cols = fieldData.maxCols;
+  if (rows < 1) return Error("maxRows", "expected 1 or more rows");
+  if (cols < 1) return Error("maxCols", "expected 1 or more columns");
+  const int64_t needed = int64_t{rows} * cols;
+  if (static_cast<int64_t>(fieldData.levelSquares.size()) < needed)
+    return Error("levelSquares", "has " + std::to_string(fieldData.levelSquares.size()) +
+                                     " cells, " + std::to_string(cols) + " x " +
+                                     std::to_string(rows) + " needs " + std::to_string(needed));
+  auto inside = [&](Vec2Int p) { return p.x >= 0 && p.y >= 0 && p.x < cols && p.y < rows; };
+  for (int64_t i = 0; i < needed; ++i) {
+    const SquareBlocks& cell = fieldData.levelSquares[static_cast<size_t>(i)];
+    const std::string at = "levelSquares[" + std::to_string(i) + "]";
+    if (cell.HasTeleport() && !inside(cell.teleportCoordinatesLinked))
+      return Error(at + ".teleportCoordinatesLinked",
+                   "destination outside the field (or [-1, -1] for none)");
+    for (size_t l = 0; l < cell.blocks.size(); ++l) {
+      const SquareTypeLayer& layer = cell.blocks[l];
+      const std::string lat = at + ".blocks[" + std::to_string(l) + "]";
+      if (!IsValid(layer.squareType)) return Error(lat + ".squareType", "unknown block type");
+      if (!layer.anotherSquare) continue;
+      if (!inside(layer.originalPos))
+        return Error(lat + ".originalPos", "owner cell outside the field");
+      const int64_t owner = layer.originalPos.x + int64_t{layer.originalPos.y} * cols;
+      if (owner >= i)
+        return Error(lat + ".originalPos",
+                     "the owner cell of a big block must come before the "
+                     "cells that share it (its top-left cell)");
+      const auto& ownerBlocks = fieldData.levelSquares[static_cast<size_t>(owner)].blocks;
+      bool owns =
+          std::any_of(ownerBlocks.begin(), ownerBlocks.end(), [&](const SquareTypeLayer& o) {
+            return !o.anotherSquare && o.squareType == layer.squareType;
+          });
+      if (!owns)
+        return Error(lat + ".originalPos",
+                     std::string("the owner cell has no ") + ToString(layer.squareType) + " layer");
+    }
+    if (!IsValid(cell.block)) return Error(at + ".block", "unknown block type");
+    if (!IsValid(cell.obstacle)) return Error(at + ".obstacle", "unknown block type");
+  }
+  return "";
+}
+
+std::string FieldBoard::CheckNoCycle(Square* (*step)(const Square*), const char* what) const {
+  // Each square has at most one link of a kind, so a walk either ends or enters a circle.
+  const size_t n = squaresArray.size();
+  std::vector<char> state(n, 0);  // 0 unseen, 1 on the current walk, 2 done
+  auto index = [this](const Square* s) { return static_cast<size_t>(s->col + s->row * maxCols()); };
+  for (size_t i = 0; i < n; ++i) {
+    std::vector<Square*> walk;
+    Square* cur = squaresArray[i].get();
+    while (cur && state[index(cur)] == 0) {
+      state[index(cur)] = 1;
+      walk.push_back(cur);
+      cur = step(cur);
+    }
+    if (cur && state[index(cur)] == 1) {
+      auto from = std::find(walk.begin(), walk.end(), cur);
+      size_t first = index(cur);
+      std::string cells;
+      for (auto it = from; it != walk.end(); ++it) {
+        cells += CellName(*it) + " -> ";
+        first = std::min(first, index(*it));
+      }
+      cells += CellName(cur);
+      return Error("levelSquares[" + std::to_string(first) + "]",
+                   std::string("the flow of pieces runs in a circle (") + what + "): " + cells);
+    }
+    for (Square* s : walk) state[index(s)] = 2;
+  }
+  return "";
+}
+
+std::string FieldBoard::CreateSquare(int col, int row, bool alternate) {
+  const size_t index = static_cast<size_t>(col + row * maxCols());
+  const SquareBlocks& cell = fieldData.levelSquares[index];
+  const SingleSpawn* spawner = cell.spawners.empty() ? nullptr : &cell.spawners.front();
+
+  SceneObject* obj = nullptr;
+  Square* square = nullptr;
+  if (!squareTemplate.empty()) {
+    obj = Instantiate(squareTemplate, gameObject());
+    if (!obj) return Error("", "square template: " + Templates::LastError());
+    square = obj->GetComponent<Square>();
+    if (!square) {
+      Destroy(obj);
+      return Error("", "square template \"" + squareTemplate + "\" has no Square component");
+    }
+  } else {
+    obj = gameObject()->world()->CreateObject("Square", gameObject());
+    auto* floor = obj->AddComponent<SpriteRenderer>();
+    floor->sortingLayerName = "Square";
+    square = obj->AddComponent<Square>();
+  }
+  obj->name = std::to_string(col) + "," + std::to_string(row);
+  obj->transform().localPosition =
+      Vec3(firstSquarePosition.x + squareWidth * static_cast<float>(col),
+           firstSquarePosition.y - squareHeight * static_cast<float>(row), 0);
+  SpriteRenderer* floor = obj->GetComponent<SpriteRenderer>();
+  if (alternate && floor) floor->sprite = squareSprite1;
+
+  squaresArray[index] = square;
+  square->field = this;
+  square->row = row;
+  square->col = col;
+  square->type = SquareTypes::EmptySquare;
+  square->direction = cell.direction;
+  if (!square->teleportOrigin) {
+    square->isEnterPoint = cell.enterSquare;
+    if (spawner) {
+      square->SpawnerType = *spawner;
+      square->isSpawnerPoint = spawner->SpawnersType != Spawners::None;
+    } else {
+      square->isSpawnerPoint = false;
+      square->SpawnerType.SpawnersType = Spawners::None;
+      square->SpawnerType.SpawnPersentage = 0;
+    }
+  }
+  square->teleportDestinationCoord = cell.teleportCoordinatesLinked;
+  if (cell.IsHole()) {
+    if (floor) floor->SetEnabled(false);
+    square->type = SquareTypes::NONE;
+  }
+  return "";
+}
+
+std::string FieldBoard::CreateField() {
+  if (!gameObject() || !gameObject()->world()) return Error("", "the field is not in a scene");
+  if (std::string e = CheckDefinition(); !e.empty()) return e;
+  GameField = gameObject();
+  const int rows = maxRows(), cols = maxCols();
+  squaresArray.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), nullptr);
+
+  // Checker pattern: the flag flips per cell, and once more per row when a row has an even
+  // number of cells, so that neighbours always differ.
+  bool alternate = false;
+  for (int row = 0; row < rows; ++row) {
+    if (cols % 2 == 0) alternate = !alternate;
+    for (int col = 0; col < cols; ++col) {
+      if (std::string e = CreateSquare(col, row, alternate); !e.empty()) return e;
+      alternate = !alternate;
+    }
+  }
+
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const SquareBlocks& cell = fieldData.levelSquares[static_cast<size_t>(col + row * cols)];
+      Square* square = GetSquare(col, row);
+      if (cell.IsHole()) continue;  // a hole carries no layers
+      const SquareTypes top =
+          cell.blocks.empty() ? SquareTypes::NONE : cell.blocks.back().squareType;
+      // An unconverted cell may carry its obstacle on the plain floor; it is built as well.
+      const bool olderObstacle = cell.blocks.empty() && cell.obstacle > SquareTypes::EmptySquare;
+      if ((top != SquareTypes::EmptySquare && top != SquareTypes::NONE) ||
+          cell.block > SquareTypes::EmptySquare || olderObstacle)
+        square->SetType(cell);
+    }
+  }
+
+  for (const auto& ref : squaresArray) {
+    Square* s = ref.get();
+    s->SetBorderDirection();
+    s->SetTeleports();
+    if (!s->IsNone()) s->SetOutline();
+    s->SetSeparators();
+  }
+
+  // Walks against the flow must end before entry cells can be found.
+  if (std::string e = CheckNoCycle([](const Square* s) { return s->GetPreviousSquare(false); },
+                                   "against the flow");
+      !e.empty())
+    return e;
+
+  for (const auto& ref : squaresArray) ref->enterSquare = GetEnterPoint(ref.get());
+  enterPoints =
+      static_cast<int32_t>(std::count_if(squaresArray.begin(), squaresArray.end(),
+                                         [](const Ref<Square>& s) { return s->isEnterPoint; }));
+
+  for (const auto& ref : squaresArray) {
+    ref->SetDirection();
+    ref->SetMask();
+  }
+  if (std::string e =
+          CheckNoCycle([](const Square* s) { return s->nextSquare.get(); }, "along the flow");
+      !e.empty())
+    return e;
+
+  for (const auto& seq : GetSquareSequence()) {
+    std::vector<Ref<Square>> refs(seq.begin(), seq.end());
+    for (size_t i = 0; i < seq.size(); ++i) {
+      seq[i]->orderInSequence = static_cast<int32_t>(i);
+      seq[i]->sequence = refs;
+    }
+  }
+  for (const auto& ref : squaresArray) {
+    Square* s = ref.get();
+    s->sequenceBeforeThisSquare = s->GetSeqBeforeFromThis();
+    const auto& seq = s->sequence;
+    bool hasEntry = false, allOpen = true;
+    for (const auto& q : seq) {
+      if (!q) continue;
+      hasEntry = hasEntry || q->isEnterPoint;
+      allOpen = allOpen && !q->IsNone() && !q->undestroyable;
+    }
+    s->linkedEnterSquare = !seq.empty() && hasEntry && allOpen;
+  }
+
+  CreatePivot();
+  SetPosY(0);
+
+  GenerateNewItems(false);
+  DeleteMatches();
+  if (LevelData::THIS && LevelData::THIS->enableMarmalade) CreateMarmalade();
+  return "";
+}
+
+void FieldBoard::CreatePivot() {
+  float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
+  float minY = minX, maxY = maxX;
+  for (const auto& ref : squaresArray) {
+    if (!ref) continue;
+    Vec3 p = ref->transform().position();
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  if (pivot) Destroy(pivot.get());
+  SceneObject* p = gameObject()->world()->CreateObject("Pivot", gameObject());
+  if (minX <= maxX) p->transform().SetPosition(Vec3((minX + maxX) / 2, (minY + maxY) / 2, 0));
+  pivot = p;
+}
+
+Vec2 FieldBoard::GetPosition() const {
+  if (SceneObject* p = pivot.get()) return p->transform().position();
+  return {};
+}
+
+void FieldBoard::SetPosition(Vec2 pos) {
+  if (!gameObject()) return;
+  transform().Translate(Vec3(pos - GetPosition()));
+}
+
+void FieldBoard::SetPosY(float y) {
+  if (!gameObject()) return;
+  transform().Translate(Vec3(0, y - GetPosition().y, 0));
+}
+
+// ---- Squares --------------------------------------------------------------------------------
+
+Square* FieldBoard::GetSquare(int col, int row, bool safe) const {
+  const int rows = maxRows(), cols = maxCols();
+  if (rows < 1 || cols < 1) return nullptr;
+  if (safe) {
+    col = std::clamp(col, 0, cols - 1);
+    row = std::clamp(row, 0, rows - 1);
+  } else if (col < 0 || row < 0 || col >= cols || row >= rows) {
+    return nullptr;
+  }
+  const size_t index = static_cast<size_t>(col + row * cols);
+  return index < squaresArray.size() ? squaresArray[index].get() : nullptr;
+}
+
+Square* FieldBoard::GetSquare(Vec2 v) const {
+  constexpr float kLimit = 1e6f;  // far outside any field; keeps the rounding in range
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kLimit ||
+      std::fabs(v.y) > kLimit)
+    return nullptr;
+  return GetSquare(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)), false);
+}
+
+std::vector<Square*> FieldBoard::GetSquares(bool /*withUndestroyble*/) const {
+  std::vector<Square*> out;
+  out.reserve(squaresArray.size());
+  for (const auto& s : squaresArray)
+    if (s) out.push_back(s.get());
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetEmptySquares() const {
+  std::vector<Square*> out;
+  for (Square* s : GetSquares()) {
+    const Square* enter = s->enterSquare.get();
+    if (s->IsFree() && !s->item && !s->IsHaveSolidAbove() && s->linkedEnterSquare && enter &&
+        enter->isEnterPoint)
+      out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetBottomRow() const {
+  std::vector<Square*> out;
+  for (const auto& seq : GetSquareSequence())
+    if (!seq.empty() && !seq.front()->IsNone()) out.push_back(seq.front());
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetFieldSeqment(const Rect& rect) const {
+  std::vector<Square*> out;
+  if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.w) ||
+      !std::isfinite(rect.h))
+    return out;
+  // Cells beyond the grid are null entries; bound the walk to a margin around it.
+  const long margin = 1 + std::max(maxRows(), maxCols());
+  auto bound = [margin](float v, long hi) {
+    return std::clamp(std::lround(std::clamp(v, -1e6f, 1e6f)), -margin, hi + margin);
+  };
+  const long xMin = bound(rect.x, maxCols()), xMax = bound(rect.x + rect.w, maxCols());
+  const long yMin = bound(rect.y, maxRows()), yMax = bound(rect.y + rect.h, maxRows());
+  for (long y = yMin; y <= yMax; ++y)
+    for (long x = xMin; x <= xMax; ++x)
+      out.push_back(GetSquare(static_cast<int>(x), static_cast<int>(y), false));
+  return out;
+}
+
+Rect FieldBoard::GetFieldRect() const {
+  const Square* first = GetSquare(0, 0);
+  const Square* last = GetSquare(maxCols() - 1, maxRows() - 1);
+  if (!first || !last) return {};
+  const Vec3 a = first->transform().position(), b = last->transform().position();
+  return {a.x, a.y, b.x - a.x, a.y - b.y};
+}
+
+int32_t FieldBoard::CountSquaresByType(const std::string& typeName) const {
+  for (int32_t v = 0; v <= kLastSquareType; ++v) {
+    const auto t = static_cast<SquareTypes>(v);
+    if (typeName != ToString(t)) continue;
+    int32_t count = 0;
+    for (const auto& s : squaresArray)
+      if (s)
+        count += static_cast<int32_t>(std::count(s->layerTypes.begin(), s->layerTypes.end(), t));
+    return count;
+  }
+  return 0;
+}
+
+std::vector<Waypoint> FieldBoard::GetWaypoints(Square* start, Square* dest,
+                                               std::vector<Waypoint> list) const {
+  if (!start || !dest) return list;
+  // A path that cannot reach `dest` adds nothing: the piece takes another way.
+  std::vector<Waypoint> path{{start->transform().position(), start, false}};
+  Square* s = start;
+  for (size_t guard = squaresArray.size(); s != dest && guard > 0; --guard) {
+    Square* next = s->nextSquare.get();
+    if (!next || !next->IsFree()) break;
+    // Pieces vanish into a teleport's entry and appear at its exit.
+    if (s->teleportDestination == next) path.back().instant = true;
+    path.push_back({next->transform().position(), next, false});
+    s = next;
+  }
+  if (s != dest) return list;
+  list.insert(list.end(), path.begin(), path.end());
+  return list;
+}
+
+// ---- Flow -----------------------------------------------------------------------------------
+
+Square* FieldBoard::GetEnterPoint(Square* square) const {
+  // Up the flow to the nearest entry cell that is not a hole; without one, the square where the
+  // flow begins. The bound only matters for a flow that runs in a circle, which is rejected
+  // before this is asked.
+  Square* cur = square;
+  for (size_t guard = squaresArray.size() + 1; cur && guard > 0; --guard) {
+    Square* p = cur->GetPreviousSquare(false);
+    if (!p) return cur;
+    if (p->isEnterPoint && !p->IsNone()) return p;
+    cur = p;
+  }
+  return cur;
+}
+
+std::vector<std::vector<Square*>> FieldBoard::GetSquareSequence() const {
+  const size_t n = squaresArray.size();
+  auto build = [n](Square* start) {
+    std::vector<Square*> list{start};
+    Square* s = start;
+    for (size_t guard = n; guard > 0; --guard) {
+      s = s->nextSquare.get();
+      if (!s || s->IsNone()) break;
+      list.push_back(s);
+    }
+    std::reverse(list.begin(), list.end());
+    return list;
+  };
+
+  std::vector<std::vector<Square*>> sequences;
+  std::vector<char> listed(n, 0);
+  auto index = [this](const Square* s) { return static_cast<size_t>(s->col + s->row * maxCols()); };
+  for (Square* s : GetSquares())
+    if (s->isEnterPoint) {
+      sequences.push_back(build(s));
+      for (Square* q : sequences.back()) listed[index(q)] = 1;
+    }
+
+  // Squares no entry cell reaches still form sequences, from where their flow begins; one per
+  // square that leads there.
+  std::vector<Square*> starts;
+  for (Square* s : GetSquares()) {
+    if (listed[index(s)]) continue;
+    Square* top = s;
+    for (size_t guard = n; guard > 0; --guard) {
+      Square* p = top->GetPreviousSquare(false);
+      if (!p || p->IsNone()) break;
+      top = p;
+    }
+    starts.push_back(top);
+  }
+  for (Square* s : starts) sequences.push_back(build(s));
+  return sequences;
+}
+
+// ---- Pieces ---------------------------------------------------------------------------------
+
+void FieldBoard::GenerateNewItems(bool /*falling*/) {
+  IngredientsByEditor = false;
+  const size_t cells = static_cast<size_t>(std::max(0, maxRows() * maxCols()));
+  for (size_t i = 0; i < cells && i < fieldData.levelSquares.size(); ++i) {
+    const auto& item = fieldData.levelSquares[i].item;
+    if (item && item->ItemType == ItemsTypes::INGREDIENT) IngredientsByEditor = true;
+  }
+  // The start pieces themselves are created by the squares once pieces exist.
+}
+
+void FieldBoard::CreateMarmalade() {
+  // Turning two start pieces into marmalade needs the pieces; nothing to do without them.
+}
+
+void FieldBoard::DeleteMatches() {
+  // Recolouring initial matches needs the pieces and the match detector; nothing to do yet.
+}
+
+}  // namespace cascade

@@ -1,0 +1,112 @@
+#pragma once
+// One playable field: the grid of squares built from a field definition, its flow of pieces
+// organised into sequences, and the queries the rest of the game asks about squares.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/Square.h"
+#include "board/Waypoint.h"
+#include "level/FieldData.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace cascade {
+
+class Sprite;
+
+/// The built form of one field definition. Square (col, row) is `squaresArray[col + row *
+/// maxCols]`; column 0 is at the left and row 0 at the top, rows grow downwards.
+///
+/// A sequence is a list of squares along the flow, from where pieces come to rest (index 0)
+/// back to where they enter (last).
+class FieldBoard : public Component {
+ public:
+  /// Default distance between neighbouring squares, world units.
+  static constexpr float kDefaultSquareSize = 1.2f;
+
+  std::string squareTemplate;             ///< template of one square; empty builds plain squares
+  std::shared_ptr<Sprite> squareSprite1;  ///< alternate floor of the checker pattern
+  std::string outline1, outline2, outline3;
+  float squareWidth = kDefaultSquareSize;
+  float squareHeight = kDefaultSquareSize;
+  Vec2 firstSquarePosition;  ///< local position of square (0, 0)
+  std::vector<Ref<Square>> squaresArray;
+  Ref<SceneObject> GameField;  ///< parent of all squares: this field's own object
+  FieldData fieldData;
+  Ref<SceneObject> pivot;
+  int32_t enterPoints = 0;
+  bool IngredientsByEditor = false;
+
+  /// Where `fieldData` came from, named in errors ("Levels/Level_7", field 0). When
+  /// `levelFile` is empty the level being played is named.
+  std::string levelFile;
+  int32_t fieldIndex = 0;
+
+  void Awake() override;
+  void Read(RecordReader& r, TemplateContext& ctx) override;
+
+  /// Builds the whole field from `fieldData`. Answers an error naming the level file and the
+  /// cell when the definition is invalid (cells missing, a teleport or big-block owner outside
+  /// the field, a flow that runs in a circle); the field is then incomplete and must not be
+  /// played. Empty on success.
+  std::string CreateField();
+
+  /// World position of the pivot; (0, 0) before the field is built.
+  Vec2 GetPosition() const;
+  /// Moves the field so that its pivot lands on `pos`.
+  void SetPosition(Vec2 pos);
+  /// Shifts the field vertically so that its pivot is at height `y`.
+  void SetPosY(float y);
+
+  int32_t maxRows() const { return fieldData.maxRows; }
+  int32_t maxCols() const { return fieldData.maxCols; }
+
+  // Squares.
+  /// Outside the grid gives nothing; with `safe` both coordinates are clamped into it first.
+  Square* GetSquare(int col, int row, bool safe = false) const;
+  /// Column = x and row = y, each rounded to the nearest integer; outside gives nothing.
+  Square* GetSquare(Vec2 v) const;
+  std::vector<Square*> GetSquares(bool withUndestroyble = false) const;
+  /// Squares that must receive a new piece from their entry cell.
+  std::vector<Square*> GetEmptySquares() const;
+  /// The resting square of every sequence, holes left out.
+  std::vector<Square*> GetBottomRow() const;
+  /// Squares of the rectangle given in cells, bounds included, rows outer; entries may be null.
+  std::vector<Square*> GetFieldSeqment(const Rect& rect) const;
+  /// Origin at square (0, 0); width and height spanned by the squares' centres.
+  Rect GetFieldRect() const;
+  /// Layers of the type named `typeName` over all squares.
+  int32_t CountSquaresByType(const std::string& typeName) const;
+  /// Path of a piece from `start` along the flow while the next square is free, up to `dest`,
+  /// appended to `list` and returned.
+  std::vector<Waypoint> GetWaypoints(Square* start, Square* dest,
+                                     std::vector<Waypoint> list = {}) const;
+
+  // Flow.
+  /// The sequences of the field (see the class comment).
+  std::vector<std::vector<Square*>> GetSquareSequence() const;
+  /// The entry cell that feeds `square`, walking against the flow.
+  Square* GetEnterPoint(Square* square) const;
+
+  // Pieces. These wait for the pieces themselves: for now the start pieces only note whether
+  // the level places ingredients, and no marmalade is made.
+  /// Fills the field with its start pieces (today: sets `IngredientsByEditor` only).
+  void GenerateNewItems(bool falling);
+  /// Turns two start pieces into marmalade (does nothing yet).
+  void CreateMarmalade();
+
+ private:
+  std::string Error(const std::string& field, const std::string& message) const;
+  std::string CheckDefinition() const;
+  /// Finds a square from which following `step` never ends; describes the circle.
+  std::string CheckNoCycle(Square* (*step)(const Square*), const char* what) const;
+  std::string CreateSquare(int col, int row, bool alternate);
+  void CreatePivot();
+  /// Recolours matches away from the start board (does nothing yet).
+  void DeleteMatches();
+};
+
+}  // namespace cascade

@@ -1,0 +1,20 @@
+#include "services/ObjectPoolItem.h"
+
+namespace cascade {
+
+std::string ObjectPoolItem::TemplateName() const {
+  const size_t slash = objectToPool.find_last_of('/');
+  return slash == std::string::npos ? objectToPool : objectToPool.substr(slash + 1);
+}
+
+void ObjectPoolItem::Read(RecordReader& r) {
+  r.Read("objectToPool", objectToPool);
+  r.Read("poolName", poolName);
+  r.Read("amountToPool", amountToPool);
+  r.Read("shouldExpand", shouldExpand);
+  r.Read("inEditor", inEditor);
+  r.Ignore("comment");
+  if (amountToPool < 0) r.FailAt("amountToPool", "expected 0 or more");
+}
+
+}  // namespace cascade
