@@ -1,0 +1,21 @@
+#include "Tools.h"
+
+namespace cascade {
+
+const std::vector<Tool>& Tools() {
+  static const std::vector<Tool> tools = {};
+  return tools;
+}
+
+const Tool* FindTool(const std::string& name) {
+  for (const auto& t : Tools())
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+const std::vector<ToolOption>& GameOptions() {
+  static const std::vector<ToolOption> options = {};
+  return options;
+}
+
+}  // namespace cascade

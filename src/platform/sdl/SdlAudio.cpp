@@ -1,0 +1,118 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Resources.h"
+
+namespace cascade {
+
+namespace {
+constexpr float kSilentDb = -80;
+int MixLevel(float gain) {
+  return static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+float SdlAudio::Gain(float decibels) {
+  if (!(decibels > kSilentDb)) return 0;  // NaN too
+  return std::pow(10.f, std::min(decibels, 0.f) / 20.f);
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("no audio device (") + SDL_GetError() + "); the game runs silent";
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error =
+        std::string("cannot open the audio device (") + Mix_GetError() + "); the game runs silent";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(16);
+  return std::unique_ptr<SdlAudio>(new SdlAudio());
+}
+
+SdlAudio::~SdlAudio() {
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [name, chunk] : clips_)
+    if (chunk) Mix_FreeChunk(chunk);
+  if (music_) Mix_FreeMusic(music_);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::Missing(const std::string& name, const char* reason) {
+  if (warned_.insert(name).second)
+    std::fprintf(stderr, "sound \"%s\": %s; not played\n", name.c_str(), reason);
+  return false;
+}
+
+Mix_Chunk* SdlAudio::Clip(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  auto file =
+      Resources::IsSafePath(name) ? Resources::Find("Sounds/" + name, ".wav") : std::nullopt;
+  if (!file) {
+    Missing(name, "\"Sounds/<name>.wav\" not found in any data root");
+  } else if (!(chunk = Mix_LoadWAV(file->string().c_str()))) {
+    std::string why = file->string() + ": " + Mix_GetError();
+    Missing(name, why.c_str());
+  }
+  clips_[name] = chunk;  // a missing clip is remembered too, so it is looked up once
+  return chunk;
+}
+
+void SdlAudio::PlayOneShot(const std::string& clip, float volume) {
+  Mix_Chunk* chunk = Clip(clip);
+  if (!chunk) return;
+  int channel = Mix_PlayChannel(-1, chunk, 0);
+  if (channel >= 0) Mix_Volume(channel, MixLevel(soundGain_ * std::clamp(volume, 0.f, 1.f)));
+}
+
+void SdlAudio::PlayMusic(const std::string& clip, bool loop) {
+  if (clip == musicName_ && music_ && Mix_PlayingMusic()) return;  // already on: keep its place
+  if (clip != musicName_ || !music_) {
+    StopMusic();
+    auto file =
+        Resources::IsSafePath(clip) ? Resources::Find("Sounds/" + clip, ".wav") : std::nullopt;
+    if (!file) {
+      Missing(clip, "\"Sounds/<name>.wav\" not found in any data root");
+      return;
+    }
+    music_ = Mix_LoadMUS(file->string().c_str());
+    if (!music_) {
+      std::string why = file->string() + ": " + Mix_GetError();
+      Missing(clip, why.c_str());
+      return;
+    }
+    musicName_ = clip;
+  }
+  Mix_VolumeMusic(MixLevel(musicGain_));
+  Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void SdlAudio::StopMusic() {
+  Mix_HaltMusic();
+  if (music_) Mix_FreeMusic(music_);
+  music_ = nullptr;
+  musicName_.clear();
+}
+
+void SdlAudio::SetVolume(const std::string& group, float decibels) {
+  if (group == "SoundVolume") {
+    soundGain_ = Gain(decibels);
+    Mix_Volume(-1, MixLevel(soundGain_));
+  } else if (group == "MusicVolume") {
+    musicGain_ = Gain(decibels);
+    Mix_VolumeMusic(MixLevel(musicGain_));
+  }
+}
+
+}  // namespace cascade
