@@ -1,9 +1,9 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 
 #include "Tools.h"
 
@@ -134,7 +134,8 @@ std::string UsageText() {
       "       cascade COMMAND [args] [options]\n"
       "\n"
       "options:\n"
-      "  --data DIR            lay a data folder over the built-in data (repeatable; earlier wins)\n"
+      "  --data DIR            lay a data folder over the built-in data (repeatable; earlier "
+      "wins)\n"
       "  --save DIR            where preferences and logs are kept (default: the XDG data folder)\n"
       "  --seed N              seed the random source (a run replays exactly)\n"
       "  --headless            no window: fixed 60 Hz steps as fast as the machine allows\n"

@@ -9,16 +9,16 @@ namespace cascade {
 
 /// Options shared by the game and the tools.
 struct Options {
-  std::vector<std::string> dataRoots;  ///< --data DIR, repeatable, earlier wins
-  std::string saveDir;                 ///< --save DIR
-  std::optional<uint32_t> seed;        ///< --seed N
-  bool headless = false;               ///< --headless
-  std::optional<double> quitAfter;     ///< --quit-after SECONDS (game seconds)
-  std::string screenshot;              ///< --screenshot FILE.png
-  std::optional<double> at;            ///< --at SECONDS
-  bool help = false;                   ///< --help
-  std::string command;                 ///< a tool subcommand ("board", ...), empty for the game
-  std::vector<std::string> positional; ///< the subcommand's own arguments
+  std::vector<std::string> dataRoots;   ///< --data DIR, repeatable, earlier wins
+  std::string saveDir;                  ///< --save DIR
+  std::optional<uint32_t> seed;         ///< --seed N
+  bool headless = false;                ///< --headless
+  std::optional<double> quitAfter;      ///< --quit-after SECONDS (game seconds)
+  std::string screenshot;               ///< --screenshot FILE.png
+  std::optional<double> at;             ///< --at SECONDS
+  bool help = false;                    ///< --help
+  std::string command;                  ///< a tool subcommand ("board", ...), empty for the game
+  std::vector<std::string> positional;  ///< the subcommand's own arguments
   std::vector<std::pair<std::string, std::string>> extra;  ///< subcommand options (--moves ...)
 };
 

@@ -2,8 +2,16 @@
 
 namespace cascade {
 
+int RunBoardTool(const Options& options);
+
 const std::vector<Tool>& Tools() {
-  static const std::vector<Tool> tools = {};
+  static const std::vector<Tool> tools = {
+      {"board",
+       "board LEVEL [--seed N] [--data DIR]...",
+       "start LEVEL headless and print its settled board as JSON",
+       {},
+       RunBoardTool},
+  };
   return tools;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/LevelManager.h"
 #include "level/LevelData.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
@@ -478,7 +479,18 @@ void FieldBoard::CreateMarmalade() {
 }
 
 void FieldBoard::DeleteMatches() {
-  // Recolouring initial matches needs the pieces and the match detector; nothing to do yet.
+  if (!StartCoroutine(DeleteMatchesRoutine())) SettleStartBoard();
+}
+
+Routine FieldBoard::DeleteMatchesRoutine() {
+  // Recolouring initial matches needs the pieces and the match detector; until then the start
+  // board is settled once the frame it was built in ends.
+  co_await WaitForEndOfFrame{};
+  SettleStartBoard();
+}
+
+void FieldBoard::SettleStartBoard() {
+  if (LevelManager::THIS) LevelManager::THIS->SetGameStatus(GameState::WaitForPopup);
 }
 
 }  // namespace cascade

@@ -105,8 +105,10 @@ class FieldBoard : public Component {
   std::string CheckNoCycle(Square* (*step)(const Square*), const char* what) const;
   std::string CreateSquare(int col, int row, bool alternate);
   void CreatePivot();
-  /// Recolours matches away from the start board (does nothing yet).
+  /// Recolours matches away from the start board, then tells the session the board is ready.
   void DeleteMatches();
+  Routine DeleteMatchesRoutine();
+  void SettleStartBoard();
 };
 
 }  // namespace cascade

@@ -29,4 +29,44 @@ enum class LIMIT : int32_t {
   TIME = 1,   ///< seconds left
 };
 
+/// The enumeration names ("Playing", "MOVES"), as tools print them.
+constexpr const char* ToString(GameState s) {
+  switch (s) {
+    case GameState::Map:
+      return "Map";
+    case GameState::PrepareGame:
+      return "PrepareGame";
+    case GameState::RegenLevel:
+      return "RegenLevel";
+    case GameState::Tutorial:
+      return "Tutorial";
+    case GameState::Pause:
+      return "Pause";
+    case GameState::Playing:
+      return "Playing";
+    case GameState::PreFailed:
+      return "PreFailed";
+    case GameState::GameOver:
+      return "GameOver";
+    case GameState::ChangeSubLevel:
+      return "ChangeSubLevel";
+    case GameState::PreWinAnimations:
+      return "PreWinAnimations";
+    case GameState::Win:
+      return "Win";
+    case GameState::WaitForPopup:
+      return "WaitForPopup";
+    case GameState::WaitAfterClose:
+      return "WaitAfterClose";
+    case GameState::BlockedGame:
+      return "BlockedGame";
+    case GameState::BombFailed:
+      return "BombFailed";
+  }
+  return "";
+}
+constexpr const char* ToString(LIMIT l) {
+  return l == LIMIT::TIME ? "TIME" : "MOVES";
+}
+
 }  // namespace cascade

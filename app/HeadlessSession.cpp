@@ -1,0 +1,134 @@
+#include "HeadlessSession.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "board/FieldBoard.h"
+#include "board/Square.h"
+#include "board/SquareTypes.h"
+#include "core/GameComponents.h"
+#include "core/GameState.h"
+#include "core/LevelManager.h"
+#include "core/stand-ins/Item.h"
+#include "items/ItemsTypes.h"
+#include "level/LevelData.h"
+#include "platform/Engine.h"
+#include "platform/SavePaths.h"
+#include "targets/TargetCounter.h"
+
+namespace cascade {
+namespace {
+
+nlohmann::ordered_json DescribeItem(const Square* sq) {
+  const Item* item = sq->item.get();
+  if (!item) return nullptr;
+  return {{"kind", ToString(item->currentType)}};
+}
+
+}  // namespace
+
+bool ParseLevelNumber(const std::string& text, int& level) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  long v = std::strtol(text.c_str(), nullptr, 10);
+  if (errno != 0 || v < 1 || v > 1000000) return false;
+  level = static_cast<int>(v);
+  return true;
+}
+
+bool HeadlessSession::Init(const Options& o) {
+  EngineSettings s;
+  for (const auto& d : o.dataRoots) s.dataRoots.emplace_back(d);
+  s.dataRoots.push_back(BuiltInDataRoot());
+  if (!o.saveDir.empty()) s.saveDir = o.saveDir;
+  s.seed = o.seed.value_or(0);
+  if (std::string warn = InitEngine(world_, s); !warn.empty()) {
+    error_ = warn;
+    return false;
+  }
+  RegisterGameComponents();
+  LevelManager::Log = [this](const std::string& message) {
+    if (error_.empty()) error_ = message;
+  };
+  return true;
+}
+
+bool HeadlessSession::StartLevel(int level, double maxSeconds) {
+  level_ = level;
+  if (!LevelManager::StartTestLevel(level)) {
+    if (error_.empty()) error_ = "level " + std::to_string(level) + " could not be started";
+    return false;
+  }
+  bool leftMap = false;
+  long frames = static_cast<long>(maxSeconds / kStep);
+  for (long i = 0; i < frames; ++i) {
+    Step();
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm) break;
+    GameState s = lm->gameStatus();
+    if (s == GameState::Playing) return true;
+    if (s != GameState::Map) leftMap = true;
+    // Back on the map after leaving it, or a report while loading: the level could not start.
+    if ((leftMap && s == GameState::Map) || !error_.empty()) {
+      if (error_.empty()) error_ = "level " + std::to_string(level) + " could not be started";
+      return false;
+    }
+  }
+  if (error_.empty())
+    error_ = "level " + std::to_string(level) + " did not reach Playing within " +
+             std::to_string(static_cast<int>(maxSeconds)) + " game seconds";
+  return false;
+}
+
+void HeadlessSession::Step() {
+  world_.Frame(kStep);
+}
+
+nlohmann::ordered_json HeadlessSession::Describe() const {
+  using json = nlohmann::ordered_json;
+  json out;
+  LevelManager* lm = LevelManager::THIS;
+  out["level"] = level_;
+  if (!lm) return out;
+  out["state"] = ToString(lm->gameStatus());
+  out["subLevel"] = lm->currentSubLevel;
+  out["fields"] = lm->fieldBoards.size();
+  const LevelData* data = lm->levelData.get();
+  out["limitType"] = data ? ToString(data->limitType) : "MOVES";
+  out["limit"] = data ? data->limit : 0;
+  out["moveID"] = lm->moveID;
+  out["score"] = LevelManager::Score;
+  out["stars"] = lm->stars;
+  json targets = json::array();
+  if (data)
+    for (const auto& t : data->TargetCounters)
+      if (t) targets.push_back({{"name", t->GetTargetName()}, {"count", t->count}});
+  out["targets"] = targets;
+
+  json board = {{"cols", 0}, {"rows", 0}, {"cells", json::array()}};
+  if (FieldBoard* field = lm->Field()) {
+    int cols = field->fieldData.maxCols, rows = field->fieldData.maxRows;
+    board["cols"] = cols;
+    board["rows"] = rows;
+    for (int r = 0; r < rows; ++r) {
+      json row = json::array();
+      for (int c = 0; c < cols; ++c) {
+        size_t index = static_cast<size_t>(c + r * cols);
+        Square* sq =
+            index < field->squaresArray.size() ? field->squaresArray[index].get() : nullptr;
+        json cell = {{"type", "NONE"}, {"layers", json::array()}, {"item", nullptr}};
+        if (sq) {
+          cell["type"] = ToString(sq->type);
+          for (SquareTypes t : sq->layerTypes) cell["layers"].push_back(ToString(t));
+          cell["item"] = DescribeItem(sq);
+        }
+        row.push_back(cell);
+      }
+      board["cells"].push_back(row);
+    }
+  }
+  out["board"] = board;
+  return out;
+}
+
+}  // namespace cascade

@@ -1,0 +1,42 @@
+#pragma once
+// A game run without a window for the tool subcommands: start a level as the test start does,
+// step fixed frames, and describe the board as JSON.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Options.h"
+#include "platform/World.h"
+
+namespace cascade {
+
+/// One headless game. Preferences stay in memory unless --save is given, so tools never touch
+/// the player's saves.
+class HeadlessSession {
+ public:
+  static constexpr double kStep = 1.0 / 60;
+
+  /// Sets up the engine and the game's components; false with `error()` set when it cannot.
+  bool Init(const Options& options);
+  /// Starts `level` with no map and no menus and steps until the session plays. False with
+  /// `error()` set (naming the file for bad level data) when it cannot within `maxSeconds`.
+  bool StartLevel(int level, double maxSeconds = 60);
+  /// Steps one frame.
+  void Step();
+
+  /// The state of the session and the current field, in the tools' format.
+  nlohmann::ordered_json Describe() const;
+  const std::string& error() const { return error_; }
+  World& world() { return world_; }
+
+ private:
+  World world_;
+  std::string error_;
+  int level_ = 0;
+};
+
+/// Parses a level number argument ("7"); false when it is not a whole number of 1 or more.
+bool ParseLevelNumber(const std::string& text, int& level);
+
+}  // namespace cascade

@@ -1,0 +1,12 @@
+#include "core/AdditionalSettings.h"
+
+namespace cascade {
+
+void AdditionalSettings::Read(RecordReader& r) {
+  r.Ignore("comment");
+  r.Read("MulticolorSpreadJellyOnlyUnder", MulticolorSpreadJellyOnlyUnder);
+  r.Read("StripedStopByUndestroyable", StripedStopByUndestroyable);
+  r.Read("DoubleMulticolorDestroySolid", DoubleMulticolorDestroySolid);
+}
+
+}  // namespace cascade

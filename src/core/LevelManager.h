@@ -1,0 +1,256 @@
+#pragma once
+// The game-session controller: states and their entry actions, level loading, the camera flight
+// between fields, pointer handling on the board and the board queries of the bonus pieces.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AdditionalSettings.h"
+#include "core/AnimationCurve.h"
+#include "core/DebugSettings.h"
+#include "core/GameState.h"
+#include "core/GameStateEvents.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace cascade {
+
+class BoostIcon;
+class CombineManager;
+class FieldBoard;
+class Item;
+class LevelData;
+class OrientationGameCameraHandle;
+class Square;
+
+/// A gem pack of the gem shop: how many gems for what price.
+struct GemProduct {
+  int32_t count = 0;
+  float price = 0;
+  void Read(RecordReader& r);
+};
+
+/// The one session controller of the game scene, on the game camera; reached as `THIS`.
+///
+/// Writing the state (`SetGameStatus`) runs the entry actions of the new state at once, inside
+/// the write, also when the value does not change. The level being played is `levelData` with
+/// one `FieldBoard` per sub-level in `fieldBoards`; `Field()` is the one being played.
+class LevelManager : public Component {
+ public:
+  /// The template of the game controller (camera, board and map roots) used when a tool starts
+  /// a level with no game scene around.
+  static constexpr const char* kTemplate = "Prefabs/Game/GameController";
+  /// Seconds after the last input block of a move at which input is unblocked regardless.
+  static constexpr float kDragWatchdogSeconds = 3;
+  /// Camera flight speed between fields, world units per second.
+  static constexpr float kFieldFlightSpeed = 10;
+  /// Horizontal distance between the fields of a level.
+  static constexpr float kFieldSpacing = 15;
+
+  static inline LevelManager* THIS = nullptr;
+
+  // ---- Authored values and session state (in the order the game's records list them) ----
+  Ref<SceneObject> lifeShop;  ///< the life shop popup
+  bool enableInApps = false;
+  float squareWidth = 1.2f;
+  Ref<Item> lastDraggedItem, lastSwitchedItem;
+  std::string popupScore;  ///< template of the floating score text
+  int32_t currentLevel = 1;
+  int32_t currentSubLevel = 1;  ///< 1-based index into `fieldBoards`
+  int32_t FailedCost = 0;
+  int32_t ExtraFailedMoves = 5;
+  int32_t ExtraFailedSecs = 30;
+  std::vector<GemProduct> gemsProducts;
+  std::vector<std::string> InAppIDs;
+  bool thrivingBlockDestroyed = false;
+  std::string dispenserSpawner;  ///< template of the spawner on dispenser squares
+  bool thrivingBlockMachine = false;
+  std::map<std::string, std::vector<Ref<Square>>> IfanythrivingBlock;
+  int32_t Res = 0;
+  Ref<SceneObject> pimScript;  ///< the mascot on the board
+  int32_t BoostColorfullBomb = 0, BoostPackage = 0, BoostStriped = 0, BoostMarmalade = 0;
+  std::string androidSharingPath, iosSharingPath;
+  Ref<BoostIcon> emptyBoostIcon;
+  cascade::DebugSettings DebugSettings;
+  cascade::AdditionalSettings AdditionalSettings;
+  Ref<BoostIcon> activatedBoost;
+  static inline int32_t Score = 0;
+  int32_t stars = 0;
+  std::string stripesEffect;  ///< template of the row/column flash
+  bool showPopupScores = false;
+  std::vector<Color> scoresColors, scoresColorsOutline;
+  std::vector<Ref<SceneObject>> gratzWords;
+  Ref<SceneObject> Level, LevelsMap, FieldsParent;
+  Ref<SceneObject> NoMoreMatches, CompleteWord, FailedWord;
+  std::vector<Ref<BoostIcon>> InGameBoosts;
+  Ref<OrientationGameCameraHandle> orientationGameCameraHandle;
+  std::vector<Ref<SceneObject>> animateItems;  ///< pieces flying to a target counter
+  bool dragBlocked = false;
+  int32_t moveID = 0;
+  bool onlyFalling = false;
+  bool levelLoaded = false;
+  bool FacebookEnable = false;
+  std::unique_ptr<cascade::CombineManager> combineManager;  ///< made on first use
+  bool findMatchesStarted = false;
+  bool checkMatchesAgain = false;
+  bool testByPlay = false;
+  GameState GameStatus =
+      GameState::Map;  ///< backing value of gameStatus(); write through SetGameStatus
+  std::vector<Ref<FieldBoard>> fieldBoards;
+  std::string fieldBoardTemplate;  ///< template of one field; empty builds a bare field
+  std::shared_ptr<LevelData> levelData;
+  bool tutorialTime = false;
+  bool animStarted = false;
+  std::string winTrail;
+  Ref<SceneObject> movesTransform;
+  int32_t destLoopIterations = 0;
+  std::vector<Ref<Object>> _stopFall;  ///< registered fall blockers
+  int32_t combo = 0;
+  AnimationCurve fallingCurve = AnimationCurve::Constant(0, 1, 0);
+  float waitAfterFall = 0.02f;
+  bool collectIngredients = false;
+  Ref<Item> lastTouchedItem;
+  int32_t winRewardAmount = 0;
+  bool skipWin = false;
+  Ref<SceneObject> tapToSkip;
+
+  // ---- Events (fired only by the session) ----
+  static inline GameStateEvents OnMapState;
+  static inline GameStateEvents OnEnterGame;
+  static inline GameStateEvents OnLevelLoaded;
+  static inline GameStateEvents OnWaitForTutorial;
+  static inline GameStateEvents OnMenuPlay;
+  static inline GameStateEvents OnSublevelChanged;
+  static inline GameStateEvents OnMenuComplete;
+  static inline GameStateEvents OnStartPlay;
+  static inline GameStateEvents OnWin;
+  static inline GameStateEvents OnLose;
+  static inline GameStateEvents OnTurnEnd;
+  static inline GameStateEvents OnCombo;
+
+  /// Developer traces (settings problems, "restart"); standard error unless replaced.
+  static inline std::function<void(const std::string&)> Log;
+  /// Handed the piece under a held secondary pointer (a developer inspector); none by default.
+  static inline std::function<void(Item*)> OnDeveloperPick;
+  /// Counts the controllers created; a restart waits for it to change.
+  static uint64_t SessionSerial() { return sessionSerial_; }
+  /// Writes a developer trace through `Log`.
+  static void Report(const std::string& message);
+
+  LevelManager();
+  ~LevelManager() override;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Read(RecordReader& r, TemplateContext& ctx) override;
+
+  // ---- State ----
+  GameState gameStatus() const { return GameStatus; }
+  /// Stores the state, then runs its entry actions (always, also for the same value).
+  void SetGameStatus(GameState value);
+  static GameState GetGameStatus();
+
+  int32_t CurrentSubLevel() const { return currentSubLevel; }
+  /// Also makes field `value` − 1 the level's current one.
+  void SetCurrentSubLevel(int32_t value);
+  /// The field being played; null when `currentSubLevel` names no field.
+  FieldBoard* Field() const;
+  int32_t GetLastSubLevel() const { return static_cast<int32_t>(fieldBoards.size()); }
+  /// The match detector, made on first use.
+  cascade::CombineManager& CombineManager();
+  bool DragBlocked() const { return dragBlocked; }
+  /// Stores the value and starts a watchdog that unblocks a move's input after a while.
+  void SetDragBlocked(bool value);
+  /// True while any fall blocker is registered.
+  bool StopFall() const;
+  bool enableMarmalade() const;
+
+  // ---- Flow ----
+  /// Resets the session and loads the level's records and fields.
+  bool PrepareGame();
+  /// Places and builds the fields, drops targets with nothing to count, places the camera.
+  bool GenerateLevel();
+  /// Loads the level stored in "OpenLevel" (0 reads as 1).
+  bool LoadLevel();
+  /// Loads `level`; outside the map state also creates one field per sub-level.
+  bool LoadLevel(int32_t level);
+  /// The camera flight to a field; ends in GameStart(). A flight asked for while one runs is
+  /// dropped.
+  Routine AnimateField(Vec3 destination, float size);
+  void GameStart();
+  void ChangeSubLevel();
+  void EnableMap(bool enable);
+  /// Reloads the scene with a restart marker, which starts the level again in the new scene.
+  void RestartLevel();
+  void MenuPlayEvent() { OnMenuPlay(); }
+  /// Starts `level` the way the level editor's test start does: no map, no menus. Makes a game
+  /// controller from its template when none exists. False when none can be made.
+  static bool StartTestLevel(int level);
+
+  // ---- Spreading chocolate bookkeeping ----
+  std::string SubScribeChocoSpread();
+  void UnSubScribeChocoSpread(const std::string& key);
+  void GenerateRandom();
+  int32_t Getint() const { return Res; }
+
+  // ---- Board queries on the current field (col, row) ----
+  Square* GetSquare(int col, int row, bool safe = false) const;
+  std::vector<Square*> GetRowSquare(int row) const;
+  std::vector<Square*> GetColumnSquare(int col) const;
+  /// The pieces of the square's row: rightwards from it, then leftwards from it (its own piece
+  /// twice).
+  std::vector<Item*> GetRow(Square* square) const;
+  /// The pieces of the square's column: downwards from it, then upwards from it.
+  std::vector<Item*> GetColumn(Square* square) const;
+  /// Every piece of column `col`, top row first.
+  std::vector<Item*> GetColumn(int col) const;
+  /// The 3 × 3 block around the square, cells clamped into the field (edge squares repeat).
+  std::vector<Square*> GetSquaresAroundSquare(Square* square) const;
+  /// For each cell of the 3 × 3 block, the piece a line probe from the centre meets nearest to
+  /// that cell.
+  std::vector<Item*> GetItemsAround8(Square* square) const;
+  std::vector<Item*> GetItemsAround9(Square* square) const;
+  void StripedShow(SceneObject* obj, bool horizontal);
+
+  // ---- Operations of the turn, level end, boost and reshuffle rules ----
+  void FindMatches();
+  void CheckWinLose();
+  Routine PreWinAnimationsCor();
+  void NoMatches();
+  BoostIcon* ActivatedBoost() const;
+  void SetActivatedBoost(BoostIcon* boost);
+  void SetPreBoosts();
+  void ApplyTapBoost(Item* item);
+
+  /// Camera size and position targets for the current field.
+  Vec3 FieldCameraTarget() const;
+  float FieldCameraSize() const;
+
+ private:
+  void EnterState(GameState value);
+  /// A level that cannot be started leaves the player on the map.
+  void AbandonLevelStart(const std::string& why);
+  void HandleDeveloperKeys();
+  void HandlePointer();
+  Routine DragWatchdog(int32_t move);
+  Routine IdleDirectionHint();
+  Routine DelayedCall(float seconds, std::function<void()> fn);
+  Vec2 PointerWorldPosition() const;
+  static Item* ItemAt(Vec2 world);
+  void LoadSettingsRecords();
+
+  static inline uint64_t sessionSerial_ = 0;
+  Coroutine idleHint_;
+  bool started_ = false;
+  bool startPending_ = false;  ///< a test start was asked for before Start
+};
+
+}  // namespace cascade

@@ -1,0 +1,74 @@
+// The board tool's view of a level: every shipped level starts, bad data names its file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "HeadlessSession.h"
+#include "platform/Resources.h"
+
+namespace cascade {
+namespace {
+
+Options ToolOptions(std::vector<std::string> roots = {}) {
+  Options o;
+  o.dataRoots = std::move(roots);
+  o.seed = 1;
+  return o;
+}
+
+TEST(BoardToolTest, EveryShippedLevelReachesPlaying) {
+  Resources::SetRoots({CASCADE_TEST_DATA});
+  auto levels = Resources::List("Levels");
+  int started = 0;
+  for (const auto& name : levels) {
+    int level = 0;
+    if (name.rfind("Level_", 0) != 0 || !ParseLevelNumber(name.substr(6), level)) continue;
+    HeadlessSession session;
+    Options o = ToolOptions({CASCADE_TEST_DATA});
+    ASSERT_TRUE(session.Init(o)) << session.error();
+    ASSERT_TRUE(session.StartLevel(level)) << name << ": " << session.error();
+    auto d = session.Describe();
+    EXPECT_EQ(d["state"], "Playing");
+    EXPECT_EQ(d["level"], level);
+    const auto& board = d["board"];
+    ASSERT_EQ(board["cells"].size(), board["rows"].get<size_t>()) << name;
+    for (const auto& row : board["cells"]) {
+      ASSERT_EQ(row.size(), board["cols"].get<size_t>()) << name;
+      for (const auto& cell : row) {
+        EXPECT_TRUE(cell.contains("type") && cell.contains("layers") && cell.contains("item"));
+        if (cell["type"] == "NONE") EXPECT_TRUE(cell["layers"].empty()) << "holes carry nothing";
+      }
+    }
+    ++started;
+  }
+  EXPECT_GE(started, 5);
+}
+
+TEST(BoardToolTest, BadLevelDataEndsWithAnErrorNamingTheFile) {
+  auto root = std::filesystem::temp_directory_path() / "cascade-board-tool-test";
+  std::filesystem::create_directories(root / "Levels");
+  std::ofstream(root / "Levels" / "Level_1.json") << "{\"levelData\": {\"limit\": \"many\"}}";
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ToolOptions({root.string(), CASCADE_TEST_DATA})));
+  EXPECT_FALSE(session.StartLevel(1, 5));
+  EXPECT_NE(session.error().find("Level_1.json"), std::string::npos) << session.error();
+  EXPECT_NE(session.error().find("limit"), std::string::npos) << session.error();
+
+  HeadlessSession missing;
+  ASSERT_TRUE(missing.Init(ToolOptions({root.string(), CASCADE_TEST_DATA})));
+  EXPECT_FALSE(missing.StartLevel(99, 5));
+  EXPECT_NE(missing.error().find("Level_99"), std::string::npos) << missing.error();
+  std::filesystem::remove_all(root);
+}
+
+TEST(BoardToolTest, LevelNumbers) {
+  int level = 0;
+  EXPECT_TRUE(ParseLevelNumber("7", level));
+  EXPECT_EQ(level, 7);
+  for (const char* bad : {"", "0", "-1", "x", "7x", "99999999999"})
+    EXPECT_FALSE(ParseLevelNumber(bad, level)) << bad;
+}
+
+}  // namespace
+}  // namespace cascade
