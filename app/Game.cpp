@@ -1,9 +1,14 @@
 #include "Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 
+#include "HeadlessSession.h"
+#include "InputScript.h"
+#include "core/GameComponents.h"
+#include "core/LevelManager.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
@@ -36,6 +41,17 @@ std::string StartScene() {
   return "test";
 }
 
+/// Frame-time percentiles of the game's own work per frame (update and drawing).
+void PrintFrameStats(std::vector<double> ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))];
+  };
+  std::printf("frames %zu  frame time ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", ms.size(),
+              pct(0.5), pct(0.9), pct(0.99), ms.back());
+}
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -44,13 +60,25 @@ int RunGame(const Options& o) {
                  "--screenshot shot.png --at 2)\n";
     return 1;
   }
+  int level = 0;
+  if (const std::string* l = o.Extra("--level"); l && !ParseLevelNumber(*l, level)) {
+    std::cerr << "cascade: --level takes a level number, not '" << *l << "'\n";
+    return 2;
+  }
+  InputScript script;
+  std::string error;
+  if (const std::string* file = o.Extra("--script"); file && !script.Load(*file, error)) {
+    std::cerr << "cascade: " << error << "\n";
+    return 2;
+  }
+
   World world;
   if (std::string warn = InitEngine(world, SettingsFrom(o)); !warn.empty())
     std::cerr << "cascade: " << warn << " (preferences kept in memory)\n";
+  RegisterGameComponents();
 
   FrontEnd::Options fo;
   fo.headless = o.headless;
-  std::string error;
   auto front = FrontEnd::Create(fo, error);
   if (!front) {
     std::cerr << "cascade: " << error << "\n";
@@ -62,12 +90,15 @@ int RunGame(const Options& o) {
   world.AddHook(FramePhase::Draw, [&] {
     if (drawNow) front->Draw(world);
   });
-  if (!world.LoadSceneNow(StartScene())) {
+  if (level > 0) {
+    if (!LevelManager::StartTestLevel(level)) return 1;
+  } else if (!world.LoadSceneNow(StartScene())) {
     std::cerr << "cascade: the start scene could not be loaded\n";
     return 1;
   }
 
   bool screenshotPending = !o.screenshot.empty();
+  std::vector<double> stats;
   int exitCode = 0;
   auto last = std::chrono::steady_clock::now();
   for (;;) {
@@ -80,7 +111,12 @@ int RunGame(const Options& o) {
     }
     bool shotThisFrame = screenshotPending && Time::unscaledTime + dt + kTimeEpsilon >= *o.at;
     if (o.headless) drawNow = shotThisFrame;
+    script.FeedUntil(Time::unscaledTime);
+    auto frameStart = std::chrono::steady_clock::now();
     world.Frame(dt);
+    stats.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
+            .count());
     if (shotThisFrame) {
       screenshotPending = false;
       if (!front->SavePNG(o.screenshot, error)) {
@@ -95,6 +131,7 @@ int RunGame(const Options& o) {
     if (o.headless && !o.quitAfter && !o.screenshot.empty() && !screenshotPending) break;
   }
   PlayerPrefs::Save();
+  if (o.HasFlag("--stats")) PrintFrameStats(stats);
   return exitCode;
 }
 

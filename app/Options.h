@@ -20,6 +20,15 @@ struct Options {
   std::string command;                  ///< a tool subcommand ("board", ...), empty for the game
   std::vector<std::string> positional;  ///< the subcommand's own arguments
   std::vector<std::pair<std::string, std::string>> extra;  ///< subcommand options (--moves ...)
+
+  /// The value of an extra option (the last one given), or nothing.
+  const std::string* Extra(const std::string& name) const {
+    const std::string* found = nullptr;
+    for (const auto& [k, v] : extra)
+      if (k == name) found = &v;
+    return found;
+  }
+  bool HasFlag(const std::string& name) const { return Extra(name) != nullptr; }
 };
 
 /// Parses argv. On a bad option or value returns nothing and sets `error` to one line.
