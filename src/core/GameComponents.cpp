@@ -2,6 +2,7 @@
 
 #include "board/BoardComponents.h"
 #include "core/CoreComponents.h"
+#include "gui/HeadsUpStrip.h"
 #include "platform/Template.h"
 
 namespace cascade {
@@ -10,6 +11,7 @@ void RegisterGameComponents() {
   Templates::RegisterEngineComponents();
   RegisterBoardComponents();
   RegisterCoreComponents();
+  Templates::Register<HeadsUpStrip>("HeadsUpStrip");
 }
 
 }  // namespace cascade

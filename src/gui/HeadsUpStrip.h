@@ -1,0 +1,38 @@
+#pragma once
+// The strip over the board while a level is played: level number, score, moves or seconds
+// left, and the targets with what is still missing. One component, so the full game screen
+// can replace it.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+namespace cascade {
+
+class UIText;
+class UIImage;
+class SceneObject;
+
+/// Builds its canvas under its own object on Awake and refreshes it from the session each frame.
+class HeadsUpStrip : public Component {
+ public:
+  int maxTargets = 4;  ///< target slots shown
+
+  void Awake() override;
+  void LateUpdate() override;
+  void Read(RecordReader& r, TemplateContext& ctx) override;
+
+ private:
+  struct TargetSlot {
+    Ref<UIImage> icon;
+    Ref<UIText> count;
+  };
+  UIText* Label(SceneObject* parent, const std::string& name, float x, float y, float w, int size,
+                bool bold);
+  Ref<SceneObject> bar_;
+  Ref<UIText> level_, score_, scoreCaption_, limit_, limitCaption_;
+  std::vector<TargetSlot> targets_;
+};
+
+}  // namespace cascade
