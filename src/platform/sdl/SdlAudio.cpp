@@ -6,15 +6,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "platform/Resources.h"
+#include "platform/SoundSynth.h"
 
 namespace cascade {
 
 namespace {
 constexpr float kSilentDb = -80;
+constexpr const char* kSynthesizedClips = "Sounds/clips";
+constexpr const char* kNoClip =
+    "no \"Sounds/<name>.wav\" in any data root and no description in Sounds/clips";
 int MixLevel(float gain) {
   return static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+/// What plays from memory. The mixer has one device and one music stream, so this lives beside
+/// them and goes when the device closes (the next one reads the clips afresh).
+struct Synthesis {
+  std::unique_ptr<SoundBank> bank;  ///< read when the first clip without a WAV file is asked for
+  std::vector<uint8_t> musicWav;    ///< synthesized music: the mixer reads it while it plays
+};
+
+Synthesis& S() {
+  static Synthesis s;
+  return s;
+}
+
+SoundBank& Synthesized() {
+  Synthesis& s = S();
+  if (!s.bank) {
+    std::string error;
+    s.bank = std::make_unique<SoundBank>(SoundBank::Load(kSynthesizedClips, error));
+    if (!error.empty())
+      std::fprintf(stderr, "sounds: %s; only WAV files will play\n", error.c_str());
+  }
+  return *s.bank;
 }
 }  // namespace
 
@@ -44,6 +73,7 @@ SdlAudio::~SdlAudio() {
   for (auto& [name, chunk] : clips_)
     if (chunk) Mix_FreeChunk(chunk);
   if (music_) Mix_FreeMusic(music_);
+  S() = {};
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -59,11 +89,21 @@ Mix_Chunk* SdlAudio::Clip(const std::string& name) {
   Mix_Chunk* chunk = nullptr;
   auto file =
       Resources::IsSafePath(name) ? Resources::Find("Sounds/" + name, ".wav") : std::nullopt;
-  if (!file) {
-    Missing(name, "\"Sounds/<name>.wav\" not found in any data root");
-  } else if (!(chunk = Mix_LoadWAV(file->string().c_str()))) {
-    std::string why = file->string() + ": " + Mix_GetError();
-    Missing(name, why.c_str());
+  if (file) {
+    if (!(chunk = Mix_LoadWAV(file->string().c_str()))) {
+      std::string why = file->string() + ": " + Mix_GetError();
+      Missing(name, why.c_str());
+    }
+  } else if (const std::vector<int16_t>* samples = Synthesized().Samples(name)) {
+    // The mixer converts the WAV into a chunk of its own, so the bytes can go right after.
+    std::vector<uint8_t> wav = EncodeWav(*samples);
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+      std::string why = std::string("synthesized clip: ") + Mix_GetError();
+      Missing(name, why.c_str());
+    }
+  } else {
+    Missing(name, kNoClip);
   }
   clips_[name] = chunk;  // a missing clip is remembered too, so it is looked up once
   return chunk;
@@ -82,14 +122,25 @@ void SdlAudio::PlayMusic(const std::string& clip, bool loop) {
     StopMusic();
     auto file =
         Resources::IsSafePath(clip) ? Resources::Find("Sounds/" + clip, ".wav") : std::nullopt;
-    if (!file) {
-      Missing(clip, "\"Sounds/<name>.wav\" not found in any data root");
-      return;
-    }
-    music_ = Mix_LoadMUS(file->string().c_str());
-    if (!music_) {
-      std::string why = file->string() + ": " + Mix_GetError();
-      Missing(clip, why.c_str());
+    if (file) {
+      music_ = Mix_LoadMUS(file->string().c_str());
+      if (!music_) {
+        std::string why = file->string() + ": " + Mix_GetError();
+        Missing(clip, why.c_str());
+        return;
+      }
+    } else if (const std::vector<int16_t>* samples = Synthesized().Samples(clip)) {
+      std::vector<uint8_t>& wav = S().musicWav;
+      wav = EncodeWav(*samples);
+      music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+      if (!music_) {
+        wav.clear();
+        std::string why = std::string("synthesized music: ") + Mix_GetError();
+        Missing(clip, why.c_str());
+        return;
+      }
+    } else {
+      Missing(clip, kNoClip);
       return;
     }
     musicName_ = clip;
@@ -102,6 +153,7 @@ void SdlAudio::StopMusic() {
   Mix_HaltMusic();
   if (music_) Mix_FreeMusic(music_);
   music_ = nullptr;
+  std::vector<uint8_t>().swap(S().musicWav);  // only after the music that reads it is gone
   musicName_.clear();
 }
 
