@@ -9,7 +9,7 @@
 #include "core/GameComponents.h"
 #include "core/GameState.h"
 #include "core/LevelManager.h"
-#include "core/stand-ins/Item.h"
+#include "items/Item.h"
 #include "items/ItemsTypes.h"
 #include "level/LevelData.h"
 #include "platform/Engine.h"
@@ -22,7 +22,10 @@ namespace {
 nlohmann::ordered_json DescribeItem(const Square* sq) {
   const Item* item = sq->item.get();
   if (!item) return nullptr;
-  return {{"kind", ToString(item->currentType)}};
+  return {{"kind", ToString(item->currentType)},
+          // Pieces without a colour (ingredients, multicolour) print -1, not their private hash.
+          {"color", item->colorableComponent ? item->color() : -1},
+          {"next", ToString(item->NextType())}};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 namespace cascade {
 
 int RunBoardTool(const Options& options);
+int RunMovesTool(const Options& options);
 
 const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
@@ -11,6 +12,12 @@ const std::vector<Tool>& Tools() {
        "start LEVEL headless and print its settled board as JSON",
        {},
        RunBoardTool},
+      {"moves",
+       "moves LEVEL --moves \"C,R,DIR ...\" [--seed N] [--data DIR]...",
+       "play moves (DIR: up, down, left, right; down is towards larger rows) headless and print "
+       "the board after each",
+       {{"--moves", true, "\"C,R,DIR ...\"", "the moves to play, in order"}},
+       RunMovesTool},
   };
   return tools;
 }

@@ -3,7 +3,8 @@
 
 namespace cascade {
 
-/// Registers FieldBoard, Square, ObjectPooler and PoolBehaviour with the template registry.
+/// Registers the board's components (field, squares, block layers and templates) and the pool's
+/// (ObjectPooler, PoolBehaviour) with the template registry.
 void RegisterBoardComponents();
 
 }  // namespace cascade

@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
 
+#include "board/MarmaladeCombines.h"
 #include "core/LevelManager.h"
+#include "items/IColorableComponent.h"
+#include "items/Item.h"
+#include "items/ItemComponents.h"
 #include "level/LevelData.h"
+#include "matching/CombineManager.h"
+#include "platform/Random.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
 #include "platform/World.h"
+#include "services/ObjectPooler.h"
 
 namespace cascade {
 
@@ -181,6 +190,12 @@ std::string FieldBoard::CreateField() {
   if (!gameObject() || !gameObject()->world()) return Error("", "the field is not in a scene");
   if (std::string e = CheckDefinition(); !e.empty()) return e;
   GameField = gameObject();
+  // The pieces of the start board (spirals of spiral blocks among them) come from the scene's
+  // pool; a scene without one gets one here, with the piece components its templates name.
+  if (LevelManager::GetGameStatus() == GameState::PrepareGame && !ObjectPooler::Instance) {
+    RegisterItemComponents();
+    gameObject()->world()->CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
+  }
   const int rows = maxRows(), cols = maxCols();
   squaresArray.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), nullptr);
 
@@ -205,8 +220,11 @@ std::string FieldBoard::CreateField() {
       // An unconverted cell may carry its obstacle on the plain floor; it is built as well.
       const bool olderObstacle = cell.blocks.empty() && cell.obstacle > SquareTypes::EmptySquare;
       if ((top != SquareTypes::EmptySquare && top != SquareTypes::NONE) ||
-          cell.block > SquareTypes::EmptySquare || olderObstacle)
+          cell.block > SquareTypes::EmptySquare || olderObstacle) {
         square->SetType(cell);
+        if (std::string e = square->TakeBlockError(); !e.empty())
+          return Error("levelSquares[" + std::to_string(col + row * cols) + "]", e);
+      }
     }
   }
 
@@ -263,7 +281,8 @@ std::string FieldBoard::CreateField() {
 
   GenerateNewItems(false);
   DeleteMatches();
-  if (LevelData::THIS && LevelData::THIS->enableMarmalade) CreateMarmalade();
+  if (const LevelData* level = Square::CurrentLevel(); level && level->enableMarmalade)
+    CreateMarmalade();
   return "";
 }
 
@@ -464,28 +483,122 @@ std::vector<std::vector<Square*>> FieldBoard::GetSquareSequence() const {
 
 // ---- Pieces ---------------------------------------------------------------------------------
 
-void FieldBoard::GenerateNewItems(bool /*falling*/) {
-  IngredientsByEditor = false;
-  const size_t cells = static_cast<size_t>(std::max(0, maxRows() * maxCols()));
-  for (size_t i = 0; i < cells && i < fieldData.levelSquares.size(); ++i) {
-    const auto& item = fieldData.levelSquares[i].item;
-    if (item && item->ItemType == ItemsTypes::INGREDIENT) IngredientsByEditor = true;
+std::vector<Item*> FieldBoard::GetItems(bool onlySimple, const std::vector<Item*>* exceptItems,
+                                        bool nonDestroying) const {
+  std::vector<Item*> out;
+  for (const auto& sq : squaresArray) {
+    Item* piece = sq ? sq->GetItem() : nullptr;
+    if (!piece) continue;
+    if (exceptItems &&
+        std::find(exceptItems->begin(), exceptItems->end(), piece) != exceptItems->end())
+      continue;
+    if (onlySimple &&
+        (piece->currentType != ItemsTypes::NONE || piece->NextType() != ItemsTypes::NONE))
+      continue;
+    if (nonDestroying && piece->destroying) continue;
+    out.push_back(piece);
   }
-  // The start pieces themselves are created by the squares once pieces exist.
+  return out;
+}
+
+void FieldBoard::GenerateNewItems(bool falling) {
+  IngredientsByEditor = false;
+  const size_t cells = std::min(squaresArray.size(), fieldData.levelSquares.size());
+  for (size_t i = 0; i < cells; ++i) {
+    const auto& placed = fieldData.levelSquares[i].item;
+    if (placed && placed->ItemType == ItemsTypes::INGREDIENT) IngredientsByEditor = true;
+  }
+  // The start board is made while the session prepares the level. A field built at any other
+  // time (tools and tests that lay out their own pieces) is left empty.
+  if (LevelManager::GetGameStatus() != GameState::PrepareGame) return;
+  for (size_t i = 0; i < squaresArray.size(); ++i) {
+    Square* sq = squaresArray[i].get();
+    if (!sq || sq->IsNone() || !sq->CanGoInto() || sq->item) continue;
+    if (falling && sq->IsHaveSolidAbove()) continue;
+    const auto* placed =
+        i < cells && fieldData.levelSquares[i].item ? &*fieldData.levelSquares[i].item : nullptr;
+    if (!falling && placed && placed->IsPlaced()) {
+      if (Item* piece = sq->GenItem(false, placed->ItemType, placed->Color, placed)) {
+        piece->tutorialItem = true;
+        piece->itemForEditor = *placed;
+        sq->SetItem(piece);
+      }
+    }
+    if (!sq->item) sq->GenItem(falling, ItemsTypes::NONE, -1, nullptr);
+  }
+}
+
+void FieldBoard::ChangeFoundCombines(const std::vector<std::vector<Item*>>& combines) {
+  for (const auto& group : combines)
+    for (Item* piece : group)
+      if (piece && !piece->tutorialItem)
+        if (IColorableComponent* c = piece->colorableComponent.get()) c->RandomizeColor();
 }
 
 void FieldBoard::CreateMarmalade() {
-  // Turning two start pieces into marmalade needs the pieces; nothing to do without them.
+  std::vector<Item*> candidates;
+  for (Item* piece : GetItems(true, nullptr, true))
+    if (!piece->tutorialItem) candidates.push_back(piece);
+  // With fewer than two candidates the missing draws are skipped.
+  for (int n = 0; n < 2 && !candidates.empty(); ++n) {
+    const auto k = static_cast<size_t>(Random::Range(0, static_cast<int>(candidates.size())));
+    Item* piece = candidates[k];
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(k));
+    piece->SetNextType(ItemsTypes::MARMALADE);
+    piece->ChangeType(nullptr, false, true);
+  }
 }
 
 void FieldBoard::DeleteMatches() {
   if (!StartCoroutine(DeleteMatchesRoutine())) SettleStartBoard();
 }
 
+bool FieldBoard::RecolourStartMatches() {
+  std::unique_ptr<CombineManager> own;
+  CombineManager* cm = LevelManager::THIS ? &LevelManager::THIS->CombineManager() : nullptr;
+  if (!cm) {
+    own = std::make_unique<CombineManager>();
+    cm = own.get();
+  }
+  auto groups = [](const std::vector<Combine>& combines, std::span<Combine* const> all) {
+    std::vector<std::vector<Item*>> out;
+    for (const Combine& c : combines) out.push_back(c.items);
+    for (const Combine* c : all)
+      if (c) out.push_back(c->items);
+    return out;
+  };
+  std::span<Combine* const> all;
+  auto first = cm->GetCombines(*this, all, ItemsTypes::NONE);
+  ChangeFoundCombines(groups(first, all));
+
+  auto second = cm->GetCombines(*this, all, ItemsTypes::NONE);
+  const bool lines = !second.empty() || std::any_of(all.begin(), all.end(), [](const Combine* c) {
+    return c && !c->items.empty();
+  });
+  const auto square = MarmaladeCombines::GetMarmaladeCombines(*this);
+  if (!square.empty()) ChangeFoundCombines({square});
+  return lines || !square.empty();
+}
+
 Routine FieldBoard::DeleteMatchesRoutine() {
-  // Recolouring initial matches needs the pieces and the match detector; until then the start
-  // board is settled once the frame it was built in ends.
-  co_await WaitForEndOfFrame{};
+  // Pieces placed by the level keep their colour, so a start board they spoil cannot always be
+  // cleared: after a bound of rounds it is taken as it is.
+  for (int round = 0; round < kMaxDeleteMatchesRounds; ++round) {
+    const bool left = RecolourStartMatches();
+    co_await WaitForEndOfFrame{};
+    if (!left) break;
+  }
+  for (Item* piece : GetItems(false, nullptr, true)) piece->Hide(false);
+  // Falls and refills of the start board; a cell that can never be filled (a spawner with
+  // nothing to make) must not keep the level from starting.
+  for (int frame = 0; frame < kMaxFillFrames; ++frame) {
+    const auto pieces = GetItems(false, nullptr, false);
+    const bool falling = std::any_of(pieces.begin(), pieces.end(), [](const Item* p) {
+      return p->falling && p->gameObject() && p->gameObject()->activeInHierarchy();
+    });
+    if (!falling && GetEmptySquares().empty()) break;
+    co_await NextFrame{};
+  }
   SettleStartBoard();
 }
 

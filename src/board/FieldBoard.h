@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "board/Square.h"
@@ -15,6 +16,7 @@
 
 namespace cascade {
 
+class Item;
 class Sprite;
 
 /// The built form of one field definition. Square (col, row) is `squaresArray[col + row *
@@ -39,6 +41,8 @@ class FieldBoard : public Component {
   Ref<SceneObject> pivot;
   int32_t enterPoints = 0;
   bool IngredientsByEditor = false;
+  /// Pieces met by the same-colour searches, keyed by the table's size before each was added.
+  std::unordered_map<int32_t, Ref<Item>> countedSquares;
 
   /// Where `fieldData` came from, named in errors ("Levels/Level_7", field 0). When
   /// `levelFile` is empty the level being played is named.
@@ -91,12 +95,25 @@ class FieldBoard : public Component {
   /// The entry cell that feeds `square`, walking against the flow.
   Square* GetEnterPoint(Square* square) const;
 
-  // Pieces. These wait for the pieces themselves: for now the start pieces only note whether
-  // the level places ingredients, and no marmalade is made.
-  /// Fills the field with its start pieces (today: sets `IngredientsByEditor` only).
+  // Pieces.
+  /// The pieces standing on squares, in square order, without `exceptItems`; with `onlySimple`
+  /// only those whose kind and next kind are `NONE`; with `nonDestroying` only those not being
+  /// destroyed.
+  std::vector<Item*> GetItems(bool onlySimple = false,
+                              const std::vector<Item*>* exceptItems = nullptr,
+                              bool nonDestroying = false) const;
+  /// Fills every open square that holds no piece: the level's placed piece where it has one,
+  /// else a random simple piece. With `falling` the pieces fall in and squares below a solid
+  /// block are left out.
   void GenerateNewItems(bool falling);
-  /// Turns two start pieces into marmalade (does nothing yet).
+  /// Every piece of the given groups that the level did not place draws a new colour.
+  void ChangeFoundCombines(const std::vector<std::vector<Item*>>& combines);
+  /// Turns two random simple start pieces that the level did not place into marmalade.
   void CreateMarmalade();
+  /// Rounds of recolouring after which a start board is left as it is.
+  static constexpr int kMaxDeleteMatchesRounds = 100;
+  /// Frames the start board waits for missing pieces before it is declared ready.
+  static constexpr int kMaxFillFrames = 600;
 
  private:
   std::string Error(const std::string& field, const std::string& message) const;
@@ -108,6 +125,8 @@ class FieldBoard : public Component {
   /// Recolours matches away from the start board, then tells the session the board is ready.
   void DeleteMatches();
   Routine DeleteMatchesRoutine();
+  /// One round of recolouring; true when the board still held a line or a 2 x 2 square.
+  bool RecolourStartMatches();
   void SettleStartBoard();
 };
 

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BlockFlyAway.h"
 #include "board/FieldBoard.h"
+#include "board/SquareSeams.h"
+#include "core/LevelManager.h"
+#include "items/Item.h"
+#include "items/ItemSeams.h"
+#include "level/LevelData.h"
+#include "platform/Audio.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 
 namespace cascade {
@@ -64,6 +72,10 @@ bool Square::IsAvailable() const {
 bool Square::IsHaveDestroybleObstacle() const {
   const Square* top = GetSubSquare();
   return !top->undestroyable && !top->canMoveIn;
+}
+
+void Square::SetMarmaladeTarget(SceneObject* marker) {
+  marmaladeTarget = marker;
 }
 
 std::shared_ptr<Sprite> Square::GetSprite() {
@@ -219,6 +231,7 @@ void Square::SetDirection() {
   } else {
     nextSquare = nullptr;
   }
+  if (isSpawnerPoint) CreateSpawner();
 }
 
 Square* Square::GetPreviousSquare(bool safe) const {
@@ -276,15 +289,93 @@ void Square::SetOutline() {
 
 // ---- Blocks ---------------------------------------------------------------------------------
 
-void Square::AddLayer(SquareTypes layerType) {
-  if (layerType == SquareTypes::NONE || layerType == SquareTypes::EmptySquare) return;
-  // A spiral is a piece, not a layer; it is placed with the pieces.
-  if (layerType == SquareTypes::SpiralBlock) return;
+namespace {
+int32_t nextIdentity = 0;
+
+bool IsFloor(SquareTypes t) {
+  return t == SquareTypes::NONE || t == SquareTypes::EmptySquare;
+}
+}  // namespace
+
+int32_t Square::IdentityHash() {
+  if (identity_ == 0) identity_ = ++nextIdentity;
+  return identity_;
+}
+
+std::vector<BlockTemplate> Square::GetBlockTemplates(SquareTypes type, int32_t layer,
+                                                     std::string* error) {
+  return BlockTemplate::Load(type, layer, error);
+}
+
+int32_t Square::GetLayersCount(SquareTypes type) {
+  return BlockTemplate::Count(type);
+}
+
+std::vector<SquareTypes> Square::LayerTypes() const {
+  std::vector<SquareTypes> out;
+  for (const auto& layer : subSquares)
+    if (layer) out.push_back(layer->type);
+  return out;
+}
+
+void Square::RecordBlockError(const std::string& message) {
+  if (blockError_.empty()) blockError_ = message;
+}
+
+std::string Square::TakeBlockError() {
+  std::string e;
+  e.swap(blockError_);
+  return e;
+}
+
+void Square::RefreshType() {
+  layerTypes = LayerTypes();
+  if (IsNone() && subSquares.empty()) return;
+  const Square* top = GetSubSquare();
+  type = top == this ? SquareTypes::EmptySquare : top->type;
+}
+
+Square* Square::AddLayerObject(SquareTypes layerType, const BlockTemplate& templ,
+                               Vec3 localPosition, int32_t order) {
+  if (!gameObject()) return nullptr;
+  const int32_t hash = IdentityHash();
+  std::string error;
+  Square* layer = templ.Instantiate(
+      gameObject(),
+      [&](Square& l) {
+        l.type = layerType;
+        l.mainSquare = this;
+        l.field = field;
+        l.col = col;
+        l.row = row;
+        l.hashCode = hash;
+        l.holders_ = {this};
+        l.gameObject()->name = ToString(layerType);
+        l.transform().localPosition = localPosition;
+        l.transform().localScale = {1, 1, 1};
+        if (auto* r = l.GetComponent<SpriteRenderer>()) r->sortingOrder = order;
+      },
+      &error);
+  if (!layer) {
+    RecordBlockError(error);
+    return nullptr;
+  }
+  SetSquareTarget(*layer, layerType);
   if (layerType == SquareTypes::JellyBlock)
-    layerTypes.insert(layerTypes.begin(), layerType);
+    subSquares.insert(subSquares.begin(), layer);
   else
-    layerTypes.push_back(layerType);
-  type = layerTypes.back();
+    subSquares.push_back(layer);
+  RefreshType();
+  return layer;
+}
+
+void Square::SetSquareTarget(Square& layer, SquareTypes layerType) {
+  if (!LevelData::THIS) return;
+  TargetCounter* counter = LevelData::THIS->SetSquareTarget(layerType);
+  if (!counter) return;
+  layer.targetLayer_ = true;
+  if (SquareSeams::AttachTargetMarker)
+    SquareSeams::AttachTargetMarker(*layer.gameObject(), *counter);
 }
 
 void Square::SetType(const SquareBlocks& sqBlock) {
@@ -292,28 +383,276 @@ void Square::SetType(const SquareBlocks& sqBlock) {
     SetType(sqBlock.block, sqBlock.blockLayer, sqBlock.obstacle, sqBlock.obstacleLayer);
     return;
   }
-  for (const SquareTypeLayer& layer : sqBlock.blocks) {
+  int32_t run = 0;
+  for (size_t i = 0; i < sqBlock.blocks.size(); ++i) {
+    const SquareTypeLayer& layer = sqBlock.blocks[i];
+    // Consecutive layers of one type take successive templates: the n-th from the bottom of a
+    // run is made from template n, the last template repeating.
+    run = i > 0 && layer.squareType == sqBlock.blocks[i - 1].squareType ? run + 1 : 0;
+    if (IsFloor(layer.squareType)) continue;
     if (layer.anotherSquare) {
-      // Part of a big block owned by another cell: the layer is shared, this cell's type stays.
-      if (layer.squareType != SquareTypes::NONE && layer.squareType != SquareTypes::EmptySquare)
-        layerTypes.push_back(layer.squareType);
+      CreateSubblock(layer.squareType, nullptr, static_cast<int32_t>(i), layer);
       continue;
     }
-    AddLayer(layer.squareType);
+    std::string error;
+    const auto templates = GetBlockTemplates(layer.squareType, -1, &error);
+    if (!error.empty()) RecordBlockError(error);
+    const BlockTemplate* templ = nullptr;
+    if (!templates.empty())
+      templ = &templates[std::min(static_cast<size_t>(run), templates.size() - 1)];
+    CreateSubblock(layer.squareType, templ, static_cast<int32_t>(i), layer);
   }
+}
+
+void Square::CreateSubblock(SquareTypes layerType, const BlockTemplate* templ, int32_t index,
+                            const SquareTypeLayer& layer) {
+  if (IsFloor(layerType)) return;
+  if (layer.anotherSquare) {
+    // Part of a big block owned by another cell: this cell lists the owner's block object and
+    // keeps its own type.
+    Square* owner = field ? field->GetSquare(layer.originalPos.x, layer.originalPos.y) : nullptr;
+    if (!owner || owner == this) return;
+    for (const auto& l : owner->subSquares) {
+      Square* shared = l.get();
+      if (!shared || shared->type != layerType) continue;
+      subSquares.push_back(shared);
+      shared->holders_.push_back(this);
+      layerTypes = LayerTypes();
+      return;
+    }
+    return;
+  }
+  if (!templ) return;
+  if (layerType == SquareTypes::SpiralBlock) {
+    CreateSpiral();
+    return;
+  }
+  // A block larger than one cell is centred on the cells it covers, this cell at its top left.
+  // Its size is only known once the layer is built, so it is placed afterwards.
+  const SpriteRenderer* floor = GetComponent<SpriteRenderer>();
+  const int32_t order = (floor ? floor->sortingOrder : 0) + index;
+  Square* made = AddLayerObject(layerType, *templ, {}, order);
+  if (!made) return;
+  const float w = field ? field->squareWidth : FieldBoard::kDefaultSquareSize;
+  const float h = field ? field->squareHeight : FieldBoard::kDefaultSquareSize;
+  Vec2Int size = made->sizeInSquares;
+  if (layer.rotate) {
+    std::swap(size.x, size.y);
+    made->transform().localRotation = -90.f;
+  }
+  made->transform().localPosition = {static_cast<float>(size.x - 1) * w * 0.5f,
+                                     -static_cast<float>(size.y - 1) * h * 0.5f, 0};
+  undestroyable = made->undestroyable;
 }
 
 void Square::SetType(SquareTypes newType, int32_t sqLayer, SquareTypes obstacleType,
                      int32_t obLayer) {
-  bool hasType = false;
-  for (SquareTypes t : layerTypes) hasType = hasType || t == newType;
-  if (type != newType && !hasType && !IsNone() && !GetSubSquare()->undestroyable && sqLayer >= 1)
-    for (int32_t i = 0; i < sqLayer; ++i) AddLayer(newType);
+  bool carries = false;
+  for (const auto& l : subSquares) carries = carries || (l && l->type == newType);
+  if (type != newType && !carries && !IsNone() && !GetSubSquare()->undestroyable && sqLayer >= 1 &&
+      !IsFloor(newType)) {
+    std::string error;
+    const auto templates = GetBlockTemplates(newType, -1, &error);
+    if (!error.empty()) RecordBlockError(error);
+    const SpriteRenderer* floor = GetComponent<SpriteRenderer>();
+    const int32_t base = floor ? floor->sortingOrder : 0;
+    // More layers than templates is an authoring error: the missing ones are left out.
+    for (int32_t i = 0; i < sqLayer && static_cast<size_t>(i) < templates.size(); ++i) {
+      if (newType == SquareTypes::SpiralBlock) {
+        CreateSpiral();
+        break;
+      }
+      AddLayerObject(newType, templates[static_cast<size_t>(i)], {0, 0, -0.01f}, base + i);
+    }
+  }
   if (obstacleType != SquareTypes::NONE) CreateObstacle(obstacleType, obLayer);
 }
 
 void Square::CreateObstacle(SquareTypes obstacleType, int32_t obLayer) {
-  for (int32_t i = 0; i < obLayer; ++i) AddLayer(obstacleType);
+  if (obstacleType == SquareTypes::SpiralBlock) {
+    CreateSpiral();
+    return;
+  }
+  if (IsFloor(obstacleType)) return;
+  std::string error;
+  const auto templates = GetBlockTemplates(obstacleType, -1, &error);
+  if (!error.empty()) RecordBlockError(error);
+  const SpriteRenderer* floor = GetComponent<SpriteRenderer>();
+  const int32_t base = floor ? floor->sortingOrder : 0;
+  for (int32_t i = 0; i < obLayer && static_cast<size_t>(i) < templates.size(); ++i) {
+    const int32_t order = base + static_cast<int32_t>(subSquares.size());
+    if (Square* made =
+            AddLayerObject(obstacleType, templates[static_cast<size_t>(i)], {0, 0, -0.5f}, order))
+      undestroyable = made->undestroyable;
+  }
+}
+
+void Square::CreateSpiral() {
+  if (!spiralSubscribed_) {
+    spiralSubscribed_ = true;
+    LevelManager::OnLevelLoaded.Subscribe(
+        [self = Ref<Square>(this)] {
+          Square* s = self.get();
+          if (Item* piece = s ? s->item.get() : nullptr) piece->PlaceOnSquare();
+        },
+        this);
+  }
+  GenItem(false, ItemsTypes::SPIRAL, -1, nullptr);
+}
+
+void Square::OnEnable() {
+  // A layer showing the icon of a Clear target is a block to clear.
+  if (!mainSquare) return;
+  isSquareToClear = false;
+  const LevelData* level = LevelData::THIS;
+  if (!level || !level->IsTargetByActionExist(CollectingTypes::Clear)) return;
+  const auto sprite = GetSprite();
+  if (!sprite) return;
+  for (const std::string& icon : level->GetTargetSprites())
+    if (icon == sprite->name) isSquareToClear = true;
+}
+
+void Square::OnDestroy() {
+  if (spiralSubscribed_) LevelManager::OnLevelLoaded.UnsubscribeOwner(this);
+}
+
+// ---- Damage ---------------------------------------------------------------------------------
+
+bool Square::HoldsSpiral() const {
+  const Item* piece = item.get();
+  return piece && piece->currentType == ItemsTypes::SPIRAL;
+}
+
+bool Square::GuardHolds() const {
+  // The guard lets go by itself once its time is up, also when the square was inactive then.
+  return destroyIteration != 0 && Time::time < guardUntil_;
+}
+
+void Square::ClearItem() {
+  SetItem(nullptr);
+  if (SquareSeams::ItemCleared) SquareSeams::ItemCleared(*this);
+}
+
+void Square::RemoveDeadLayers() {
+  subSquares.erase(std::remove_if(subSquares.begin(), subSquares.end(),
+                                  [](const Ref<Square>& l) {
+                                    return !l || !l->gameObject() ||
+                                           l->gameObject()->IsDestroying();
+                                  }),
+                   subSquares.end());
+}
+
+void Square::RemoveLayer(Square* layer) {
+  auto drop = [layer](std::vector<Ref<Square>>& list) {
+    const auto before = list.size();
+    list.erase(std::remove(list.begin(), list.end(), Ref<Square>(layer)), list.end());
+    return list.size() != before;
+  };
+  drop(subSquares);
+  // A shared block leaves every cell it covered at once, so none of them keeps a block that is
+  // about to be destroyed.
+  for (const auto& ref : layer->holders_) {
+    Square* other = ref.get();
+    if (!other || other == this || !drop(other->subSquares)) continue;
+    other->RefreshType();
+    if (other->CanGoInto() && !other->item) other->ClearItem();
+  }
+  layer->holders_.clear();
+  if (SceneObject* o = layer->gameObject(); o && o->world()) o->world()->Destroy(o);
+}
+
+void Square::DestroyBlock(bool destroyTarget) {
+  if (GuardHolds()) return;
+  // Hits outside a turn (pass 0) are guarded as well, so one match never removes two layers.
+  const int32_t pass = LevelManager::THIS ? LevelManager::THIS->destLoopIterations : 0;
+  destroyIteration = std::max(pass, 1);
+  guardUntil_ = Time::time + kDamageGuardSeconds;
+
+  if (GetSubSquare()->undestroyable || cannotBeDestroy) return;
+  if (LevelManager::THIS && LevelManager::THIS->DebugSettings.DestroyLog)
+    LevelManager::Report(std::string("DestroyBlock ") + ToString(type) + " " +
+                         std::to_string(IdentityHash()));
+
+  // A hit on an open square wears the blockers beside it and breaks the spirals beside it.
+  if (CanGoInto()) {
+    const bool spiralHere = HoldsSpiral();
+    for (Square* n : GetAllNeghborsCross()) {
+      if (!n->CanGoInto())
+        n->DestroyBlock(false);
+      else if (n->HoldsSpiral() && !spiralHere)
+        n->DestroyBlock(false);
+    }
+  }
+
+  if (HoldsSpiral()) {
+    item->DestroyItem(false, true, nullptr, false);
+    return;
+  }
+
+  RemoveDeadLayers();
+  if (!subSquares.empty()) {
+    Square* top = GetSubSquare();
+    if (top->cannotBeDestroy && !destroyTarget) return;
+    // Jelly under a piece is not worn by hits; a collected big block over jelly still goes.
+    if (type == SquareTypes::JellyBlock && !destroyTarget) return;
+    if (!top->targetLayer_) {
+      Audio::PlayOneShot("block_destroy");
+      if (flyAway_) return;
+      flyAway_ = BlockFlyAway::Launch(*this, *top);
+    }
+    if (SquareSeams::CheckSquare) SquareSeams::CheckSquare(*top);
+    ItemSeams::ShowPopupScore(top->score, transform().position(), 0);
+    RemoveLayer(top);
+    RefreshType();
+    if (CanGoInto() && !item) ClearItem();
+  }
+
+  CheckBigBlockCleared();
+  if (!IsNone() && !IsObstacle() && !item) ClearItem();
+}
+
+// ---- Big blocks -----------------------------------------------------------------------------
+
+bool Square::IsCleared() const {
+  int listed = 0;
+  for (const auto& ref : holders_) {
+    Square* s = ref.get();
+    if (!s) continue;
+    if (std::find(s->subSquares.begin(), s->subSquares.end(),
+                  Ref<Square>(const_cast<Square*>(this))) == s->subSquares.end())
+      continue;
+    ++listed;
+    if (s->GetSubSquare() != this || s->HoldsSpiral()) return false;
+  }
+  return listed > 0;
+}
+
+void Square::CheckBigBlockCleared() {
+  Square* top = GetSubSquare();
+  if (top == this || !top->isSquareToClear) return;
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+  StartCoroutine(ClearCheck(top));
+}
+
+Routine Square::ClearCheck(Ref<Square> block) {
+  co_await WaitForSeconds(kBigBlockClearDelay);
+  // Only the block this check was started for is collected, and only while it is still here
+  // on top: another cell may have collected it meanwhile.
+  auto present = [this, &block] {
+    Square* b = block.get();
+    return b && b->gameObject() && !b->gameObject()->IsDestroying() && GetSubSquare() == b;
+  };
+  if (!present() || !block->IsCleared()) co_return;
+  if (LevelData::THIS && SquareSeams::CheckTarget) {
+    const auto sprite = GetSprite();
+    for (const auto& counter : LevelData::THIS->GetTargetCounters())
+      if (counter && sprite && counter->extraObject == sprite->name)
+        SquareSeams::CheckTarget(*counter, *this);
+  }
+  if (!present()) co_return;
+  block->SetEnabled(false);
+  destroyIteration = 0;
+  DestroyBlock(true);
 }
 
 }  // namespace cascade

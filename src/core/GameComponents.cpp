@@ -3,6 +3,7 @@
 #include "board/BoardComponents.h"
 #include "core/CoreComponents.h"
 #include "gui/HeadsUpStrip.h"
+#include "items/ItemComponents.h"
 #include "platform/Template.h"
 
 namespace cascade {
@@ -11,6 +12,7 @@ void RegisterGameComponents() {
   Templates::RegisterEngineComponents();
   RegisterBoardComponents();
   RegisterCoreComponents();
+  RegisterItemComponents();
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
 }
 

@@ -14,9 +14,9 @@
 #include "core/stand-ins/AdsManager.h"
 #include "core/stand-ins/AnalyticsHelper.h"
 #include "core/stand-ins/BoostIcon.h"
-#include "core/stand-ins/CombineManager.h"
+#include "matching/CombineManager.h"
 #include "core/stand-ins/InitScript.h"
-#include "core/stand-ins/Item.h"
+#include "items/Item.h"
 #include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/MenuReference.h"
 #include "core/stand-ins/PreFailed.h"
@@ -537,10 +537,12 @@ Routine LevelManager::IdleDirectionHint() {
           item->DirectionAnimation([reported] { *reported = true; });
         }
         if (moving.empty() || *reported) continue;
-        co_await WaitUntil([reported, moving] {
+        // Named, not a temporary: the compiler mishandles closures with captures inside co_await.
+        auto hintOver = [reported, moving] {
           return *reported || std::none_of(moving.begin(), moving.end(),
                                            [](const Ref<Item>& i) { return bool(i); });
-        });
+        };
+        co_await WaitUntil(hintOver);
       }
     }
     co_await WaitForSeconds(kIdleHintRest);

@@ -221,7 +221,16 @@ class LevelManager : public Component {
   void StripedShow(SceneObject* obj, bool horizontal);
 
   // ---- Operations of the turn, level end, boost and reshuffle rules ----
+  /// Starts the turn pipeline (`FallingDown`), or, while it runs, asks it for another pass.
   void FindMatches();
+  /// The turn pipeline: destroys what is marked, waits for destruction, fall blockers, falls and
+  /// collect flights, searches the field and repeats until the board is at rest; then ends the
+  /// turn. Runs at most once at a time (`findMatchesStarted`).
+  Routine FallingDown();
+  /// Waits a moment, then FindMatches() (after a tap boost).
+  Routine FindMatchDelay();
+  /// The clear check of every square of the current field.
+  void CheckBigBlocksCleared();
   void CheckWinLose();
   Routine PreWinAnimationsCor();
   void NoMatches();

@@ -9,7 +9,11 @@
 //   }
 //   StartCoroutine(Blink());
 //
-// A routine stops when its component's object is deactivated or destroyed. Awaitables:
+// A routine stops when its component's object is deactivated or destroyed.
+//
+// g++ 12 destroys the captures of a lambda written as a temporary inside a co_await expression
+// twice: name such a lambda first (`auto done = [p] {...}; co_await WaitUntil(done);`). Lambdas
+// that capture only `this`, raw pointers or plain values are not affected. Awaitables:
 // WaitForSeconds (scaled), WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame,
 // WaitForFixedUpdate, WaitUntil, WaitWhile, any object with `bool keepWaiting()`, a Routine
 // (started as a child and waited for) and a Coroutine handle (waited for).

@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "HeadlessSession.h"
+#include "board/FieldBoard.h"
+#include "board/Square.h"
+#include "core/LevelManager.h"
 #include "platform/Resources.h"
 
 namespace cascade {
@@ -37,12 +40,21 @@ TEST(BoardToolTest, EveryShippedLevelReachesPlaying) {
       ASSERT_EQ(row.size(), board["cols"].get<size_t>()) << name;
       for (const auto& cell : row) {
         EXPECT_TRUE(cell.contains("type") && cell.contains("layers") && cell.contains("item"));
-        if (cell["type"] == "NONE") EXPECT_TRUE(cell["layers"].empty()) << "holes carry nothing";
+        if (cell["type"] == "NONE") {
+          EXPECT_TRUE(cell["layers"].empty()) << "holes carry nothing";
+        }
       }
     }
+    ASSERT_NE(LevelManager::THIS, nullptr);
+    for (const auto& f : LevelManager::THIS->fieldBoards)
+      for (Square* sq : f->GetSquares())
+        if (!sq->IsNone() && sq->CanGoInto()) {
+          EXPECT_NE(sq->GetItem(), nullptr)
+              << name << ": square " << sq->col << "," << sq->row << " can hold a piece";
+        }
     ++started;
   }
-  EXPECT_GE(started, 5);
+  EXPECT_GE(started, 23);
 }
 
 TEST(BoardToolTest, BadLevelDataEndsWithAnErrorNamingTheFile) {

@@ -359,6 +359,8 @@ TEST_F(FieldBoardTest, InvalidDefinitionsAreRejectedNamingTheField) {
 }
 
 TEST_F(FieldBoardTest, BlockLayersAreStackedFromTheCellDefinition) {
+  test::TempRoot root;  // the layers come from the shipped block templates
+  RegisterBoardComponents();
   auto layer = [](SquareTypes t) {
     SquareTypeLayer l;
     l.squareType = t;

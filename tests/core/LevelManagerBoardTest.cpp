@@ -8,7 +8,7 @@
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
-#include "core/stand-ins/Item.h"
+#include "items/Item.h"
 #include "platform/Physics2D.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"

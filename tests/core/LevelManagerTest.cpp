@@ -9,13 +9,14 @@
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/CoreComponents.h"
+#include "core/GameComponents.h"
 #include "core/LevelManager.h"
 #include "core/RestartLevel.h"
 #include "core/stand-ins/AI.h"
 #include "core/stand-ins/AnimationEventManager.h"
 #include "core/stand-ins/BoostIcon.h"
 #include "core/stand-ins/InitScript.h"
-#include "core/stand-ins/Item.h"
+#include "items/Item.h"
 #include "core/stand-ins/MenuReference.h"
 #include "level/CrosssceneData.h"
 #include "level/LevelData.h"
@@ -67,8 +68,7 @@ class SessionTest : public ::testing::Test {
     Input::Install();
     Physics2D::Install();
     Tweens::Install();
-    RegisterCoreComponents();
-    RegisterBoardComponents();
+    RegisterGameComponents();
     Templates::ClearCache();
     Analytics::ClearRecent();
     CrosssceneData::passLevelCounter = 0;

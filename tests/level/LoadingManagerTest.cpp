@@ -15,9 +15,10 @@ using nlohmann::json;
 
 TEST(LoadingManager, CountsGapFreeLevelsAndLoadsOneForPlay) {
   test::TempDataRoot root;
-  for (int n = 1; n <= 20; ++n) test::WriteLevel(root, n);
-  root.Write("Levels/Level_022.json", test::MiniLevel());  // not a level number
-  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 20);
+  // Past the shipped levels, so the count is this root's.
+  for (int n = 1; n <= 60; ++n) test::WriteLevel(root, n);
+  root.Write("Levels/Level_062.json", test::MiniLevel());  // not a level number
+  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 60);
 
   LevelLoadResult res = LoadingManager::LoadForPlay(7);
   ASSERT_TRUE(res) << res.error;
@@ -29,8 +30,8 @@ TEST(LoadingManager, CountsGapFreeLevelsAndLoadsOneForPlay) {
   EXPECT_EQ(res.level->fields[0].layers, 1) << "converted to layers on load";
 
   // A gap ends the count: the map must never offer a level that cannot load.
-  std::filesystem::remove(root.dir() / "Levels/Level_12.json");
-  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 11);
+  std::filesystem::remove(root.dir() / "Levels/Level_52.json");
+  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 51);
 }
 
 TEST(LoadingManager, FallsBackToTheLevelList) {
@@ -99,15 +100,15 @@ TEST(LoadingManager, ReportsEveryLoadAndMissingLevels) {
 
 TEST(LoadingManager, MissingOrBrokenTargetListIsReported) {
   test::TempDataRoot root;
-  root.Write("Levels/Level_7.json", test::MiniLevel());
-  LevelLoadResult res = LoadingManager::LoadForPlay(7);
+  root.Write("Levels/Level_99.json", test::MiniLevel());
+  LevelLoadResult res = LoadingManager::LoadForPlay(99);
   EXPECT_FALSE(res);
-  EXPECT_NE(res.error.find("Levels/Targets/TargetLevel7.json"), std::string::npos) << res.error;
+  EXPECT_NE(res.error.find("Levels/Targets/TargetLevel99.json"), std::string::npos) << res.error;
 
-  root.Write("Levels/Targets/TargetLevel7.json", test::TargetList({test::TargetEntry(42, 1, "x")}));
-  res = LoadingManager::LoadForPlay(7);
+  root.Write("Levels/Targets/TargetLevel99.json", test::TargetList({test::TargetEntry(42, 1, "x")}));
+  res = LoadingManager::LoadForPlay(99);
   EXPECT_FALSE(res);
-  EXPECT_NE(res.error.find("TargetLevel7.json: targets[0].targetType.type"), std::string::npos)
+  EXPECT_NE(res.error.find("TargetLevel99.json: targets[0].targetType.type"), std::string::npos)
       << res.error;
 }
 

@@ -104,6 +104,23 @@ TEST_F(RoutineTest, ConditionsArePolledOncePerFrame) {
   EXPECT_TRUE(whileDone);
 }
 
+TEST_F(RoutineTest, NamedConditionsMayOwnWhatTheyCapture) {
+  auto flag = std::make_shared<bool>(false);
+  bool done = false;
+  auto body = [](std::shared_ptr<bool> f, bool* d) -> Routine {
+    auto open = [f] { return *f; };  // named: see the note in Routine.h
+    co_await WaitUntil(open);
+    *d = true;
+  };
+  host->StartCoroutine(body(flag, &done));
+  world.Step(3 * dt, dt);
+  EXPECT_FALSE(done);
+  *flag = true;
+  world.Frame(dt);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(flag.use_count(), 1) << "the condition let go of its capture";
+}
+
 struct Countdown {
   int* left;
   bool keepWaiting() { return --*left > 0; }

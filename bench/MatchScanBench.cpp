@@ -1,0 +1,82 @@
+// A full match scan of a 9 x 9 field of pieces: a settled board, and one with lines on it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "board/FieldBoard.h"
+#include "board/Square.h"
+#include "items/IColorableComponent.h"
+#include "items/ItemSimple.h"
+#include "matching/CombineManager.h"
+#include "platform/World.h"
+
+namespace cascade {
+namespace {
+
+constexpr int kSize = 9;
+constexpr int kColors = 5;
+
+/// A 9 x 9 field of plain squares with a simple piece on each; `colorAt` gives the colours.
+template <class ColorAt>
+FieldBoard* BuildBoard(World& world, ColorAt colorAt) {
+  FieldBoard* field = world.CreateObject("Field")->AddComponent<FieldBoard>();
+  field->fieldData.maxCols = field->fieldData.maxRows = kSize;
+  field->fieldData.levelSquares.assign(kSize * kSize, SquareBlocks{});
+  for (int i = 0; i < kSize * kSize; ++i) {
+    SquareBlocks& cell = field->fieldData.levelSquares[static_cast<size_t>(i)];
+    cell.block = SquareTypes::EmptySquare;
+    cell.direction = {0, -1};
+    cell.position = {i % kSize, i / kSize};
+    cell.enterSquare = i < kSize;
+  }
+  if (!field->CreateField().empty()) return nullptr;
+  for (int row = 0; row < kSize; ++row)
+    for (int col = 0; col < kSize; ++col) {
+      Square* sq = field->GetSquare(col, row);
+      SceneObject* o = world.CreateObject("piece", sq->gameObject());
+      auto* paint = o->AddComponent<IColorableComponent>();
+      Item* item = o->AddComponent<ItemSimple>();
+      paint->color = colorAt(col, row);
+      item->square = sq;
+      item->field = field;
+      sq->item = item;
+    }
+  return field;
+}
+
+void Scan(benchmark::State& state, FieldBoard* field, size_t expected) {
+  if (!field) {
+    state.SkipWithError("the field could not be built");
+    return;
+  }
+  CombineManager manager;
+  if (manager.GetCombines(*field).size() != expected) {
+    state.SkipWithError("unexpected matches");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(manager.GetCombines(*field));
+}
+
+void BM_MatchScanSettled9x9(benchmark::State& state) {
+  World world;
+  // Diagonal stripes of five colours: no two neighbours share a colour.
+  FieldBoard* field = BuildBoard(world, [](int col, int row) { return (col + 2 * row) % kColors; });
+  Scan(state, field, 0);
+}
+BENCHMARK(BM_MatchScanSettled9x9)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchScanWithLines9x9(benchmark::State& state) {
+  World world;
+  // Runs of two across, broken every third column, and two lines of three across.
+  FieldBoard* field = BuildBoard(world, [](int col, int row) {
+    if (row == 2 && col < 3) return kColors;
+    if (row == 6 && col > 5) return kColors;
+    return (col / 2 + row) % kColors;
+  });
+  Scan(state, field, 2);
+}
+BENCHMARK(BM_MatchScanWithLines9x9)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cascade

@@ -1,0 +1,17 @@
+#pragma once
+// The kind component of INGREDIENT pieces.
+#include "items/ItemKind.h"
+
+namespace cascade {
+
+/// An ingredient: cannot be matched and must reach the bottom of its path.
+class ItemIngredient : public ItemKind {
+ public:
+  /// An ingredient combines with nothing.
+  void Check(Item*, Item*) override {}
+
+ protected:
+  void OnActivatedAnimator() override;
+};
+
+}  // namespace cascade

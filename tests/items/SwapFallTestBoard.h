@@ -1,0 +1,88 @@
+#pragma once
+// A played board with real falls, a camera for pointer drags and a destroying pipeline.
+#include <string>
+#include <vector>
+
+#include "board/BoardTestData.h"
+#include "core/AnimationCurve.h"
+#include "items/DestroyingPipeline.h"
+#include "items/ItemTestBoard.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+
+namespace cascade::test {
+
+/// ItemBoardTest with falls switched on, the scene's fall speed, a camera and a pipeline.
+class SwapFallBoardTest : public ItemBoardTest {
+ protected:
+  void SetUp() override {
+    ItemBoardTest::SetUp();
+    Input::Install();
+    Input::Reset();
+    Item::InstallFalling(true);
+    lm->fallingCurve = AnimationCurve(std::vector<Keyframe>{{0, 6, 0, 0}, {0.3f, 10, 0, 0}});
+    lm->waitAfterFall = 0.03f;
+    level->limitType = LIMIT::MOVES;
+    level->limit = 10;
+    camera = world.CreateObject("camera")->AddComponent<Camera>();
+    world.CreateObject("pipeline")->AddComponent<DestroyingPipeline>();
+  }
+  void TearDown() override {
+    Item::InstallFalling(false);
+    Input::Reset();
+    ItemBoardTest::TearDown();
+  }
+
+  /// Builds `data` as the played field.
+  void BuildFrom(FieldData data) {
+    field = world.CreateObject("field")->AddComponent<FieldBoard>();
+    field->fieldData = std::move(data);
+    ASSERT_EQ(field->CreateField(), "");
+    lm->fieldBoards = {field};
+    lm->currentSubLevel = 1;
+    world.Frame(kDt);
+    lm->StopAllCoroutines();
+    lm->GameStatus = GameState::Playing;
+    Audio::TakePlayed();
+  }
+  /// One piece per character: '0'..'4' a simple piece of that colour, '.' none.
+  void Paint(const std::vector<std::string>& rows) {
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+      for (int col = 0; col < static_cast<int>(rows[row].size()); ++col)
+        if (rows[row][col] != '.') Put(col, row, ItemsTypes::NONE, rows[row][col] - '0');
+  }
+  Item* Piece(int col, int row) const { return At(col, row)->GetItem(); }
+  Vec2 Screen(Vec2 world) const { return camera->WorldToScreenPoint(world); }
+  /// Presses on `piece` and drags by `delta` world units, one frame each.
+  void Drag(Item* piece, Vec2 delta) {
+    const Vec2 from = piece->transform().position();
+    Input::FeedPointerDown(Screen(from));
+    world.Frame(kDt);
+    Input::FeedPointerMove(Screen(from + delta));
+    world.Frame(kDt);
+  }
+  void Release() {
+    Input::FeedPointerUp(Input::mousePosition());
+    world.Frame(kDt);
+  }
+  /// Steps until the turn is over and nothing falls; false after `seconds`.
+  bool Settle(double seconds = 5) {
+    return world.StepUntil(
+        [this] {
+          if (lm->findMatchesStarted) return false;
+          for (Item* i : field->GetItems())
+            if (i->falling || i->needFall || i->destroying) return false;
+          return true;
+        },
+        seconds, kDt);
+  }
+  static bool Played(const std::vector<std::string>& sounds, const std::string& clip) {
+    for (const std::string& s : sounds)
+      if (s == clip) return true;
+    return false;
+  }
+
+  Camera* camera = nullptr;
+};
+
+}  // namespace cascade::test
