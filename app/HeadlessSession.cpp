@@ -12,7 +12,9 @@
 #include "items/Item.h"
 #include "items/ItemsTypes.h"
 #include "level/LevelData.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/SavePaths.h"
 #include "targets/TargetCounter.h"
 
@@ -85,6 +87,67 @@ bool HeadlessSession::StartLevel(int level, double maxSeconds) {
 
 void HeadlessSession::Step() {
   world_.Frame(kStep);
+}
+
+namespace {
+constexpr double kWaitForInputSeconds = 30;
+constexpr double kWaitForTurnSeconds = 60;
+constexpr double kUndoneAfterSeconds = 0.5;  // a rejected swap has gone back by then
+
+bool InputFree(const LevelManager* lm) {
+  return lm && lm->gameStatus() == GameState::Playing && !lm->DragBlocked() &&
+         !lm->findMatchesStarted;
+}
+}  // namespace
+
+std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kept) {
+  kept = false;
+  const long inputFrames = static_cast<long>(kWaitForInputSeconds / kStep);
+  LevelManager* lm = LevelManager::THIS;
+  for (long i = 0; i < inputFrames && !InputFree(lm); ++i) {
+    Step();
+    lm = LevelManager::THIS;
+  }
+  if (!InputFree(lm))
+    return lm && lm->gameStatus() != GameState::Playing
+               ? std::string("the level is no longer played (") + ToString(lm->gameStatus()) + ")"
+               : "the board did not come to rest";
+  FieldBoard* field = lm->Field();
+  Camera* cam = Camera::main();
+  const int cols = field ? field->fieldData.maxCols : 0,
+            rows = field ? field->fieldData.maxRows : 0;
+  if (col < 0 || row < 0 || col >= cols || row >= rows)
+    return "the cell is outside the " + std::to_string(cols) + "x" + std::to_string(rows) +
+           " board";
+  Square* from = field->GetSquare(col, row);
+  Item* piece = from ? from->GetItem() : nullptr;
+  if (!piece || !cam) return "there is no piece on that cell";
+
+  bool turnEnded = false;
+  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded] { turnEnded = true; });
+  // One cell's width in the direction as seen on the screen.
+  Vec2 start = cam->WorldToScreenPoint(piece->transform().position());
+  float cell = field->squareWidth / cam->UnitsPerPixel();
+  Vec2 end = start + Vec2(static_cast<float>(delta.x), static_cast<float>(delta.y)) * cell;
+  int movesBefore = lm->moveID;
+  Input::FeedPointerDown(start);
+  Step();
+  Input::FeedPointerMove(Vec2::Lerp(start, end, 0.5f));
+  Step();
+  Input::FeedPointerMove(end);
+  Step();
+  Input::FeedPointerUp(end);
+  const long turnFrames = static_cast<long>(kWaitForTurnSeconds / kStep);
+  const long undoneFrames = static_cast<long>(kUndoneAfterSeconds / kStep);
+  for (long i = 0; i < turnFrames; ++i) {
+    Step();
+    lm = LevelManager::THIS;
+    if (turnEnded || !lm || lm->gameStatus() != GameState::Playing) break;
+    if (lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm)) break;  // went back
+  }
+  LevelManager::OnTurnEnd.Unsubscribe(token);
+  kept = LevelManager::THIS && LevelManager::THIS->moveID != movesBefore;
+  return "";
 }
 
 nlohmann::ordered_json HeadlessSession::Describe() const {

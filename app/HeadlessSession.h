@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "platform/Math.h"
 #include "platform/World.h"
 
 namespace cascade {
@@ -24,6 +25,12 @@ class HeadlessSession {
   bool StartLevel(int level, double maxSeconds = 60);
   /// Steps one frame.
   void Step();
+
+  /// Drags the piece at (col, row) one cell by `delta` (screen directions: +y is down) through
+  /// the input service, once the session plays and input is free, and steps until the turn
+  /// has ended, the state changed or the swap went back. Empty on success, else why the move
+  /// could not be made. `kept` tells whether the swap stayed (a move was spent).
+  std::string PlayMove(int col, int row, Vec2Int delta, bool& kept);
 
   /// The state of the session and the current field, in the tools' format.
   nlohmann::ordered_json Describe() const;

@@ -5,19 +5,9 @@
 
 #include "HeadlessSession.h"
 #include "Tools.h"
-#include "board/FieldBoard.h"
-#include "board/Square.h"
-#include "core/LevelManager.h"
-#include "items/Item.h"
-#include "platform/Camera.h"
-#include "platform/Input.h"
 
 namespace cascade {
 namespace {
-
-constexpr double kWaitForInputSeconds = 30;
-constexpr double kWaitForTurnSeconds = 60;
-constexpr double kUndoneAfterSeconds = 0.5;  // a rejected swap has gone back by then
 
 struct Move {
   std::string text;
@@ -67,11 +57,6 @@ void PrintError(const Move& m, const std::string& why) {
   std::cout << line.dump() << "\n";
 }
 
-bool InputFree(const LevelManager* lm) {
-  return lm && lm->gameStatus() == GameState::Playing && !lm->DragBlocked() &&
-         !lm->findMatchesStarted;
-}
-
 }  // namespace
 
 int RunMovesTool(const Options& o) {
@@ -95,14 +80,8 @@ int RunMovesTool(const Options& o) {
     std::cerr << "cascade moves: " << session.error() << "\n";
     return 1;
   }
-  bool turnEnded = false;
-  auto token = LevelManager::OnTurnEnd.Subscribe([&] { turnEnded = true; });
-
   std::istringstream words(*movesText);
   std::string word;
-  const long inputFrames = static_cast<long>(kWaitForInputSeconds / HeadlessSession::kStep);
-  const long turnFrames = static_cast<long>(kWaitForTurnSeconds / HeadlessSession::kStep);
-  const long undoneFrames = static_cast<long>(kUndoneAfterSeconds / HeadlessSession::kStep);
   while (words >> word) {
     Move m = ParseMove(word);
     if (!m.parsed) {
@@ -113,60 +92,17 @@ int RunMovesTool(const Options& o) {
       PrintError(m, "the direction is up, down, left or right, not '" + m.dir + "'");
       continue;
     }
-    LevelManager* lm = LevelManager::THIS;
-    for (long i = 0; i < inputFrames && !InputFree(lm); ++i) {
-      session.Step();
-      lm = LevelManager::THIS;
-    }
-    if (!InputFree(lm)) {
-      PrintError(
-          m, lm && lm->gameStatus() != GameState::Playing
-                 ? std::string("the level is no longer played (") + ToString(lm->gameStatus()) + ")"
-                 : "the board did not come to rest");
+    bool kept = false;
+    if (std::string why = session.PlayMove(m.col, m.row, m.delta, kept); !why.empty()) {
+      PrintError(m, why);
       continue;
-    }
-    FieldBoard* field = lm->Field();
-    Camera* cam = Camera::main();
-    const int cols = field ? field->fieldData.maxCols : 0,
-              rows = field ? field->fieldData.maxRows : 0;
-    if (m.col >= cols || m.row >= rows) {
-      PrintError(m, "the cell is outside the " + std::to_string(cols) + "x" + std::to_string(rows) +
-                        " board");
-      continue;
-    }
-    Square* from = field->GetSquare(m.col, m.row);
-    Item* piece = from ? from->GetItem() : nullptr;
-    if (!piece || !cam) {
-      PrintError(m, "there is no piece on that cell");
-      continue;
-    }
-    // Drag one cell's width in the direction as seen on the screen (rows grow downwards).
-    Vec2 start = cam->WorldToScreenPoint(piece->transform().position());
-    float cell = field->squareWidth / cam->UnitsPerPixel();
-    Vec2 end = start + Vec2(static_cast<float>(m.delta.x), static_cast<float>(m.delta.y)) * cell;
-    int movesBefore = lm->moveID;
-    turnEnded = false;
-    Input::FeedPointerDown(start);
-    session.Step();
-    Input::FeedPointerMove(Vec2::Lerp(start, end, 0.5f));
-    session.Step();
-    Input::FeedPointerMove(end);
-    session.Step();
-    Input::FeedPointerUp(end);
-    for (long i = 0; i < turnFrames; ++i) {
-      session.Step();
-      lm = LevelManager::THIS;
-      if (turnEnded || !lm || lm->gameStatus() != GameState::Playing) break;
-      bool undone = lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm);
-      if (undone) break;
     }
     auto line = session.Describe();
     auto move = MoveJson(m);
-    move["kept"] = LevelManager::THIS && LevelManager::THIS->moveID != movesBefore;
+    move["kept"] = kept;
     line["move"] = move;
     std::cout << line.dump() << "\n";
   }
-  LevelManager::OnTurnEnd.Unsubscribe(token);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "board/BoardComponents.h"
 #include "core/CoreComponents.h"
 #include "gui/HeadsUpStrip.h"
+#include "items/Item.h"
 #include "items/ItemComponents.h"
 #include "platform/Template.h"
 
@@ -13,6 +14,7 @@ void RegisterGameComponents() {
   RegisterBoardComponents();
   RegisterCoreComponents();
   RegisterItemComponents();
+  Item::InstallFalling();  // squares hand pieces down the flow by real falls
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
 }
 

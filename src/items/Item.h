@@ -330,8 +330,7 @@ class Item : public ItemBehaviour,
   /// The swap, run on the session object.
   static Routine SwitchingRoutine(Ref<Item> dragged);
   /// The fall along `waypoints`; `callback` runs after landing.
-  Routine FallingCor(std::vector<Waypoint> waypoints, bool animate,
-                     std::function<void()> callback);
+  Routine FallingCor(std::vector<Waypoint> waypoints, bool animate, std::function<void()> callback);
   /// Evaluates this piece's drag once per frame.
   void UpdateDrag();
   /// Per-frame start of falls.

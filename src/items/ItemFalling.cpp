@@ -90,7 +90,8 @@ void Item::InstallFalling(bool on) {
 
 void Item::UpdateFalling() {
   const LevelManager* lm = LevelManager::THIS;
-  if (!fallingInstalled_ || falling || !square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
+  if (!fallingInstalled_ || falling || !square || !lm || lm->gameStatus() == GameState::RegenLevel)
+    return;
   if (!field || field.get() != lm->Field()) return;
   CheckSquareBelow();
 }
@@ -173,8 +174,8 @@ bool Item::GetBarrierBefore(Square* candidate) const {
 
 bool Item::CheckNearSquare(bool moved, Square* candidate) {
   if (moved) return true;
-  if (!candidate || candidate->IsNone() || !candidate->CanGoInto() || candidate->item ||
-      falling || candidate->GetItemAbove())
+  if (!candidate || candidate->IsNone() || !candidate->CanGoInto() || candidate->item || falling ||
+      candidate->GetItemAbove())
     return false;
   Square* old = square.get();
   if (old && old->item == this) old->SetItem(nullptr);
@@ -190,7 +191,8 @@ void Item::StartFallingSides() {
   if (falling || !needFall || destroying || fallingID > 0) return;
   if (!gameObject() || !gameObject()->activeInHierarchy()) return;
   const Vec3 from = transform().position();
-  std::vector<Waypoint> path{Waypoint{from, {}, false}, Waypoint{SquarePos(square.get()), {}, false}};
+  std::vector<Waypoint> path{Waypoint{from, {}, false},
+                             Waypoint{SquarePos(square.get()), {}, false}};
   falling = true;
   StartCoroutine(FallingCor(std::move(path), true, nullptr));
 }
@@ -225,8 +227,8 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   if (LevelManager::THIS) LevelManager::THIS->FindMatches();
   needFall = false;
   falling = true;
-  Vec3 destPos = waypoints.empty() ? Lifted(SquarePos(square.get()))
-                                   : Lifted(waypoints.back().destPosition);
+  Vec3 destPos =
+      waypoints.empty() ? Lifted(SquarePos(square.get())) : Lifted(waypoints.back().destPosition);
   float lastLeg = 0;
   if (FallsStopped()) co_await WaitWhile(FallsStopped);
   double startTimeGlobal = Time::time;
@@ -282,8 +284,8 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       const Vec2 leg = Vec2(destPos) - Vec2(startPos);
       const Vec2 dir = leg.Normalized();
       if (Square* own = square.get(); own && leg.SqrMagnitude() > 0) {
-        const auto hits = Physics2D::RaycastAll(here - dir * kProbeBehind, dir, kProbeLength,
-                                                itemMask, 2);
+        const auto hits =
+            Physics2D::RaycastAll(here - dir * kProbeBehind, dir, kProbeLength, itemMask, 2);
         Item* ahead = nullptr;
         for (const RaycastHit2D& h : hits) {
           Item* it = h.collider ? h.collider->gameObject()->GetComponentInParent<Item>() : nullptr;
@@ -303,9 +305,9 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
         }
       }
       if (!held) {
-        fracJourney = distance < kZeroLeg ? 1.f
-                                          : static_cast<float>(Time::time - startTime) * speed /
-                                                distance;
+        fracJourney = distance < kZeroLeg
+                          ? 1.f
+                          : static_cast<float>(Time::time - startTime) * speed / distance;
         transform().SetPosition(Vec3::Lerp(startPos, destPos, std::clamp(fracJourney, 0.f, 1.f)));
       }
       if (fracJourney < 1) co_await WaitForEndOfFrame{};
@@ -334,8 +336,8 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   // Landing.
   SetJustCreatedItem(false);
   if (Square* prev = previousSquare.get(); prev && prev->item == this) prev->SetItem(nullptr);
-  destPos = waypoints.empty() ? Lifted(SquarePos(square.get()))
-                              : Lifted(waypoints.back().destPosition);
+  destPos =
+      waypoints.empty() ? Lifted(SquarePos(square.get())) : Lifted(waypoints.back().destPosition);
   if (Animator* a = anim.get()) a->SetTrigger("stop");
   const bool landedHard = lastLeg > kSoundLeg;
   if (landedHard && animate) ItemSeams::PlayOneShot(kDropClip);
@@ -371,8 +373,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   if (!neighbourFalling) {
     const std::vector<Combine> combines = GetMatchesAround();
     for (const Combine& c : combines)
-      if (std::find(c.items.begin(), c.items.end(), this) != c.items.end())
-        SetNextType(c.nextType);
+      if (std::find(c.items.begin(), c.items.end(), this) != c.items.end()) SetNextType(c.nextType);
     std::vector<Ref<Item>> matched;
     std::vector<Square*> squares;
     for (const Combine& c : combines)

@@ -98,8 +98,7 @@ void Item::UpdateDrag() {
   const LevelManager* lm = LevelManager::THIS;
   // A piece whose swap has already started has nothing left to evaluate; letting it take
   // `usedItem` again would lock every other drag until the pointer is released.
-  if (!dragThis || !lm || lm->findMatchesStarted || usedItem || switchDirection != Vec3{})
-    return;
+  if (!dragThis || !lm || lm->findMatchesStarted || usedItem || switchDirection != Vec3{}) return;
   usedItem = this;
   const Vec2 p = GetMousePosition();
   deltaPos = mousePos - Vec3{p.x, p.y, mousePos.z};
@@ -163,13 +162,18 @@ std::vector<Combine> Item::GetMatchesAround() {
   if (!sq || !lm) return {};
   const std::vector<Item*> found = sq->FindMatchesAround(FindSeparating::NONE, 3, nullptr);
   if (found.empty()) return {};
+  cascade::CombineManager& manager = lm->CombineManager();
+  // The classification measures groups against the field's size.
+  if (const FieldBoard* f = sq->field.get()) {
+    manager.maxCols = f->maxCols();
+    manager.maxRows = f->maxRows();
+  }
   Combine combine;
   combine.ConvertToCombine(found);
   PieceCombineMap map;
   for (Item* i : combine.items) map.Set(i, &combine);
   Combine* const list[] = {&combine};
-  std::vector<Combine> result =
-      lm->CombineManager().CheckCombines(map, std::span<Combine* const>(list, 1));
+  std::vector<Combine> result = manager.CheckCombines(map, std::span<Combine* const>(list, 1));
   lm->combo += static_cast<int32_t>(result.size());
   return result;
 }
@@ -218,8 +222,8 @@ void Item::BonusesAnimation(Item* item1, Item* item2) {
   if (!item1->Combinable || !item1->CombinableWithBonus || !item2->Combinable ||
       !item2->CombinableWithBonus)
     return;
-  const bool multi = item1->currentType == ItemsTypes::MULTICOLOR ||
-                     item2->currentType == ItemsTypes::MULTICOLOR;
+  const bool multi =
+      item1->currentType == ItemsTypes::MULTICOLOR || item2->currentType == ItemsTypes::MULTICOLOR;
   const bool bothBonus =
       item1->currentType != ItemsTypes::NONE && item2->currentType != ItemsTypes::NONE;
   if (!bothBonus && !multi) return;
@@ -274,8 +278,7 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
   Ref<Square> neighbor = dragged ? dragged->neighborSquare : Ref<Square>();
   Ref<Item> other = dragged ? dragged->switchItem : Ref<Item>();
   Ref<Square> own = dragged ? dragged->square : Ref<Square>();
-  const bool runnable =
-      dragged && dragged->switchDirection != Vec3{} && neighbor && other && own;
+  const bool runnable = dragged && dragged->switchDirection != Vec3{} && neighbor && other && own;
   if (runnable) {
     // Logical swap first: the matches are searched where the pieces will stand.
     neighbor->SetItem(dragged.get());
@@ -330,8 +333,7 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         }
         const bool bothBonus = dragged && other && dragged->currentType != ItemsTypes::NONE &&
                                dragged->CombinableWithBonus &&
-                               other->currentType != ItemsTypes::NONE &&
-                               other->CombinableWithBonus;
+                               other->currentType != ItemsTypes::NONE && other->CombinableWithBonus;
         if (!bothBonus) {
           std::vector<Item*> destroyItems;
           for (const SwapMatch& m : combines2)

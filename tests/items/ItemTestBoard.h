@@ -49,6 +49,7 @@ class ItemBoardTest : public ::testing::Test {
     Time::Reset();
     Audio::Reset();
     Random::InitState(7);
+    Item::InstallFalling(false);  // pieces land at once unless a test asks for real falls
     SquareSeams::Reset();
     RegisterBoardComponents();
     RegisterItemComponents();

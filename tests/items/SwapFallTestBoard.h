@@ -65,8 +65,9 @@ class SwapFallBoardTest : public ItemBoardTest {
     Input::FeedPointerUp(Input::mousePosition());
     world.Frame(kDt);
   }
-  /// Steps until the turn is over and nothing falls; false after `seconds`.
+  /// Steps past a swap, then until the turn is over and nothing falls; false after `seconds`.
   bool Settle(double seconds = 5) {
+    world.Step(0.5, kDt);
     return world.StepUntil(
         [this] {
           if (lm->findMatchesStarted) return false;
