@@ -100,8 +100,7 @@ bool InputFree(const LevelManager* lm) {
 }
 }  // namespace
 
-std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kept) {
-  kept = false;
+std::string HeadlessSession::BeginMove(int col, int row, Vec2Int delta) {
   const long inputFrames = static_cast<long>(kWaitForInputSeconds / kStep);
   LevelManager* lm = LevelManager::THIS;
   for (long i = 0; i < inputFrames && !InputFree(lm); ++i) {
@@ -123,13 +122,10 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   Item* piece = from ? from->GetItem() : nullptr;
   if (!piece || !cam) return "there is no piece on that cell";
 
-  bool turnEnded = false;
-  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded] { turnEnded = true; });
   // One cell's width in the direction as seen on the screen.
   Vec2 start = cam->WorldToScreenPoint(piece->transform().position());
   float cell = field->squareWidth / cam->UnitsPerPixel();
   Vec2 end = start + Vec2(static_cast<float>(delta.x), static_cast<float>(delta.y)) * cell;
-  int movesBefore = lm->moveID;
   Input::FeedPointerDown(start);
   Step();
   Input::FeedPointerMove(Vec2::Lerp(start, end, 0.5f));
@@ -137,6 +133,19 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   Input::FeedPointerMove(end);
   Step();
   Input::FeedPointerUp(end);
+  return "";
+}
+
+std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kept) {
+  kept = false;
+  bool turnEnded = false;
+  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded] { turnEnded = true; });
+  const int movesBefore = LevelManager::THIS ? LevelManager::THIS->moveID : 0;
+  if (std::string why = BeginMove(col, row, delta); !why.empty()) {
+    LevelManager::OnTurnEnd.Unsubscribe(token);
+    return why;
+  }
+  LevelManager* lm = LevelManager::THIS;
   const long turnFrames = static_cast<long>(kWaitForTurnSeconds / kStep);
   const long undoneFrames = static_cast<long>(kUndoneAfterSeconds / kStep);
   for (long i = 0; i < turnFrames; ++i) {
@@ -148,6 +157,65 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   LevelManager::OnTurnEnd.Unsubscribe(token);
   kept = LevelManager::THIS && LevelManager::THIS->moveID != movesBefore;
   return "";
+}
+
+namespace {
+
+using ColourGrid = std::vector<std::vector<int>>;  // a simple piece's colour, else -1
+
+ColourGrid SimpleColours(const nlohmann::ordered_json& d) {
+  ColourGrid g;
+  for (const auto& row : d["board"]["cells"]) {
+    g.emplace_back();
+    for (const auto& cell : row) {
+      const auto& item = cell["item"];
+      bool simple = !item.is_null() && item["kind"] == "NONE" && cell["layers"].empty();
+      g.back().push_back(simple ? item["color"].get<int>() : -1);
+    }
+  }
+  return g;
+}
+
+bool LineIn(const ColourGrid& g) {
+  const int rows = static_cast<int>(g.size()), cols = rows ? static_cast<int>(g[0].size()) : 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      int v = g[r][c];
+      if (v < 0) continue;
+      if (c + 2 < cols && g[r][c + 1] == v && g[r][c + 2] == v) return true;
+      if (r + 2 < rows && g[r + 1][c] == v && g[r + 2][c] == v) return true;
+    }
+  return false;
+}
+
+std::optional<HeadlessSession::Swap> FindSwap(ColourGrid g, bool makesLine) {
+  const int rows = static_cast<int>(g.size()), cols = rows ? static_cast<int>(g[0].size()) : 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      for (Vec2Int d : {Vec2Int{1, 0}, Vec2Int{0, 1}}) {
+        const int c2 = c + d.x, r2 = r + d.y;
+        if (c2 >= cols || r2 >= rows || g[r][c] < 0 || g[r2][c2] < 0 || g[r][c] == g[r2][c2])
+          continue;
+        std::swap(g[r][c], g[r2][c2]);
+        bool line = LineIn(g);
+        std::swap(g[r][c], g[r2][c2]);
+        if (line == makesLine) return HeadlessSession::Swap{c, r, d};
+      }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<HeadlessSession::Swap> HeadlessSession::FindMatchingSwap() const {
+  return FindSwap(SimpleColours(Describe()), true);
+}
+
+std::optional<HeadlessSession::Swap> HeadlessSession::FindNonMatchingSwap() const {
+  return FindSwap(SimpleColours(Describe()), false);
+}
+
+bool HeadlessSession::HasLineOfThree() const {
+  return LineIn(SimpleColours(Describe()));
 }
 
 nlohmann::ordered_json HeadlessSession::Describe() const {

@@ -2,6 +2,7 @@
 // A game run without a window for the tool subcommands: start a level as the test start does,
 // step fixed frames, and describe the board as JSON.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,21 @@ class HeadlessSession {
   /// has ended, the state changed or the swap went back. Empty on success, else why the move
   /// could not be made. `kept` tells whether the swap stayed (a move was spent).
   std::string PlayMove(int col, int row, Vec2Int delta, bool& kept);
+  /// Only the drag of PlayMove: once input is free, feeds it and returns at once (the turn
+  /// runs in the frames the caller steps).
+  std::string BeginMove(int col, int row, Vec2Int delta);
+
+  /// A swap on the current board.
+  struct Swap {
+    int col = 0, row = 0;
+    Vec2Int delta{};
+  };
+  /// The first swap of two simple pieces that lines up three of a colour, scanning row by row.
+  std::optional<Swap> FindMatchingSwap() const;
+  /// The first swap of two simple pieces of different colours that lines up nothing.
+  std::optional<Swap> FindNonMatchingSwap() const;
+  /// Whether three simple pieces of one colour stand in a row or a column.
+  bool HasLineOfThree() const;
 
   /// The state of the session and the current field, in the tools' format.
   nlohmann::ordered_json Describe() const;
