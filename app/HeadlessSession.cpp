@@ -148,14 +148,18 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   LevelManager* lm = LevelManager::THIS;
   const long turnFrames = static_cast<long>(kWaitForTurnSeconds / kStep);
   const long undoneFrames = static_cast<long>(kUndoneAfterSeconds / kStep);
-  for (long i = 0; i < turnFrames; ++i) {
+  bool settled = false;
+  for (long i = 0; i < turnFrames && !settled; ++i) {
     Step();
     lm = LevelManager::THIS;
-    if (turnEnded || !lm || lm->gameStatus() != GameState::Playing) break;
-    if (lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm)) break;  // went back
+    settled = turnEnded || !lm || lm->gameStatus() != GameState::Playing ||
+              (lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm));  // went back
   }
   LevelManager::OnTurnEnd.Unsubscribe(token);
   kept = LevelManager::THIS && LevelManager::THIS->moveID != movesBefore;
+  if (!settled)
+    return "the board did not come to rest within " +
+           std::to_string(static_cast<int>(kWaitForTurnSeconds)) + " game seconds";
   return "";
 }
 

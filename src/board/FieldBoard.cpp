@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "board/EntryMasks.h"
 #include "board/MarmaladeCombines.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
@@ -283,6 +284,7 @@ std::string FieldBoard::CreateField() {
   DeleteMatches();
   if (const LevelData* level = Square::CurrentLevel(); level && level->enableMarmalade)
     CreateMarmalade();
+  EntryMasks::Create(*this);
   return "";
 }
 

@@ -6,6 +6,7 @@
 #include "items/Item.h"
 #include "items/ItemComponents.h"
 #include "platform/Template.h"
+#include "targets/BoardTargetCount.h"
 
 namespace cascade {
 
@@ -14,7 +15,8 @@ void RegisterGameComponents() {
   RegisterBoardComponents();
   RegisterCoreComponents();
   RegisterItemComponents();
-  Item::InstallFalling();  // squares hand pieces down the flow by real falls
+  Item::InstallFalling();
+  InstallBoardTargetCount();  // squares hand pieces down the flow by real falls
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
 }
 

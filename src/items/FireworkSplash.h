@@ -22,16 +22,16 @@ class SpriteRenderer;
 /// activation; when it is over it goes back to the pool (or is destroyed when not pooled).
 class FireworkSplash : public Component, public IColorChangable, public IPoolable {
  public:
-  int32_t count = 10;          ///< shards per burst
-  int32_t sparkleCount = 2;    ///< sparkles per burst
-  float lifetime = 0.6f;       ///< seconds until the burst is over
-  Vec2 speed{2.5f, 4.5f};      ///< shard launch speed range, units per second
-  float upwardBias = 1.5f;     ///< added to every shard's upward speed
-  float gravity = 10.f;        ///< units per second squared
-  Vec2 shardSize{0.22f, 0.4f}; ///< shard start size range, world units
-  float sparkleSize = 0.6f;    ///< sparkle peak size, world units
-  float endScale = 0.25f;      ///< share of the start size left at the end
-  float spin = 540.f;          ///< largest shard spin, degrees per second
+  int32_t count = 10;           ///< shards per burst
+  int32_t sparkleCount = 2;     ///< sparkles per burst
+  float lifetime = 0.6f;        ///< seconds until the burst is over
+  Vec2 speed{2.5f, 4.5f};       ///< shard launch speed range, units per second
+  float upwardBias = 1.5f;      ///< added to every shard's upward speed
+  float gravity = 10.f;         ///< units per second squared
+  Vec2 shardSize{0.22f, 0.4f};  ///< shard start size range, world units
+  float sparkleSize = 0.6f;     ///< sparkle peak size, world units
+  float endScale = 0.25f;       ///< share of the start size left at the end
+  float spin = 540.f;           ///< largest shard spin, degrees per second
   std::string sortingLayerName = "Effects";
   /// Shard sprites by colour index; a burst with `multicolor` set mixes them all.
   std::vector<std::shared_ptr<Sprite>> particleSprites;

@@ -100,8 +100,10 @@ void Item::SetJustCreatedItem(bool value) {
   for (const RendererDefaults& d : rendererDefaults_) {
     SpriteRenderer* r = d.renderer.get();
     if (!r) continue;
+    // The field's masks cover its playable squares and pieces show only inside them, so a
+    // piece on its way in stays hidden above the board without masks of its own.
     r->sortingLayerName = value ? kMaskedLayer : d.layer;
-    r->maskInteraction = value ? SpriteMaskInteraction::VisibleOutsideMask : d.maskInteraction;
+    r->maskInteraction = d.maskInteraction;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "items/ItemComponents.h"
 
 #include "core/LevelManager.h"
+#include "items/FireworkSplash.h"
 #include "items/IColorableComponent.h"
 #include "items/ItemBehaviour.h"
 #include "items/ItemIngredient.h"
@@ -11,6 +12,7 @@
 #include "items/ItemSpiral.h"
 #include "items/ItemStriped.h"
 #include "items/NestedColor.h"
+#include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
 #include "platform/Template.h"
 
@@ -27,6 +29,8 @@ void RegisterItemComponents() {
   Templates::Register<itemTimeBomb>("itemTimeBomb");
   Templates::Register<IColorableComponent>("IColorableComponent");
   Templates::Register<NestedColor>("NestedColor");
+  Templates::Register<FireworkSplash>("FireworkSplash");
+  Templates::Register<PopupScore>("PopupScore");
   // Once per run, however often registration runs.
   static const void* const owner = &ItemBehaviour::finishBonusCounter;
   LevelManager::OnLevelLoaded.UnsubscribeOwner(owner);

@@ -289,7 +289,10 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
         Item* ahead = nullptr;
         for (const RaycastHit2D& h : hits) {
           Item* it = h.collider ? h.collider->gameObject()->GetComponentInParent<Item>() : nullptr;
-          if (it && it != this) {
+          // Only a piece in front counts: the probe starts behind this one, and two pieces
+          // each holding for the other would never land.
+          const bool inFront = it && Vec2::Dot(Vec2(it->transform().position()) - here, dir) > 0;
+          if (it && it != this && inFront) {
             ahead = it;
             break;
           }

@@ -7,11 +7,13 @@
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
+#include "items/PopupScore.h"
 #include "level/LevelData.h"
 #include "platform/Audio.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneObject.h"
+#include "platform/Template.h"
 #include "platform/World.h"
 #include "services/ObjectPooler.h"
 
@@ -130,6 +132,15 @@ void ItemSeams::CheckStars() {
 
 void ItemSeams::ShowPopupScore(int32_t value, Vec3 position, int32_t color) {
   if (OnPopupScore) OnPopupScore(value, position, color);
+  const LevelManager* lm = LevelManager::THIS;
+  if (!lm || !lm->showPopupScores || !lm->gameObject() || !lm->gameObject()->world()) return;
+  const std::string& templ = lm->popupScore.empty() ? PopupScore::kTemplate : lm->popupScore;
+  if (!Templates::Exists(templ)) return;
+  SceneObject* parent = lm->gameObject()->world()->Find("CanvasScore");
+  PopupScore* popup = PopupScore::Show(templ, value, position, color, parent);
+  // The session's own colours, when it has them, win over the template's.
+  if (popup && !lm->scoresColors.empty())
+    popup->Set(value, color, lm->scoresColors, lm->scoresColorsOutline);
 }
 
 // ---- Targets ------------------------------------------------------------------------------

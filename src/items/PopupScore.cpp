@@ -42,7 +42,8 @@ void PopupScore::Set(int32_t value, int32_t color) {
 
 void PopupScore::Set(int32_t value, int32_t color, const std::vector<Color>& colors,
                      const std::vector<Color>& outlines) {
-  TextRenderer* text = gameObject() ? gameObject()->GetComponentInChildren<TextRenderer>() : nullptr;
+  TextRenderer* text =
+      gameObject() ? gameObject()->GetComponentInChildren<TextRenderer>() : nullptr;
   if (!text) return;
   text->text = std::to_string(value);
   if (color >= 0 && static_cast<size_t>(color) < colors.size()) {
@@ -54,8 +55,8 @@ void PopupScore::Set(int32_t value, int32_t color, const std::vector<Color>& col
   outlineAlpha_ = text->outlineColor.a;
 }
 
-PopupScore* PopupScore::Show(const std::string& templ, int32_t value, Vec3 position,
-                             int32_t color, SceneObject* parent) {
+PopupScore* PopupScore::Show(const std::string& templ, int32_t value, Vec3 position, int32_t color,
+                             SceneObject* parent) {
   SceneObject* o = Instantiate(templ, position, parent);
   if (!o) return nullptr;
   auto* popup = o->GetComponent<PopupScore>();

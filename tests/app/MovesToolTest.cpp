@@ -28,6 +28,8 @@ TEST(MovesToolTest, AKeptMoveOnEveryShippedLevelSpendsAMoveScoresAndSettles) {
     if (before["limitType"] != "MOVES") continue;
     auto move = session.FindMatchingSwap();
     ASSERT_TRUE(move) << name << " starts with no move of two simple pieces";
+    // Wait out the first idle hint, so the move also meets pieces that are being nudged.
+    for (int i = 0; i < 200; ++i) session.Step();
     bool kept = false;
     std::string why = session.PlayMove(move->col, move->row, move->delta, kept);
     ASSERT_TRUE(why.empty()) << name << ": " << why;
@@ -43,6 +45,16 @@ TEST(MovesToolTest, AKeptMoveOnEveryShippedLevelSpendsAMoveScoresAndSettles) {
         if (!b0[r][c]["item"].is_null())
           EXPECT_FALSE(b1[r][c]["item"].is_null())
               << name << ": cell " << c << "," << r << " was not refilled";
+    // Block targets count what is left on the board (all its fields: checked on one-field levels).
+    for (const auto& t : after["targets"]) {
+      if (after["fields"] != 1) break;
+      if (t["name"] != "SolidBlock" && t["name"] != "SugarSquare") continue;
+      int layers = 0;
+      for (const auto& row : b1)
+        for (const auto& cell : row)
+          for (const auto& l : cell["layers"]) layers += l == t["name"] ? 1 : 0;
+      EXPECT_EQ(t["count"].get<int>(), layers) << name << ": " << t["name"];
+    }
     ++played;
   }
   EXPECT_GE(played, 10);

@@ -406,7 +406,7 @@ class FieldFromTemplateTest : public ::testing::Test {
   World world;
 };
 
-TEST_F(FieldFromTemplateTest, SquaresComeFromTheSquareTemplateWithOutlineAndMasks) {
+TEST_F(FieldFromTemplateTest, SquaresComeFromTheSquareTemplateWithOutline) {
   FieldData data = Grid(3, 3);
   Cell(data, 2, 2).teleportCoordinatesLinked = {0, 1};
   FieldBoard* f = Instantiate(std::move(data));
@@ -423,9 +423,10 @@ TEST_F(FieldFromTemplateTest, SquaresComeFromTheSquareTemplateWithOutlineAndMask
   };
   EXPECT_EQ(count(f->GetSquare(0, 0), "Outline"), 2) << "top and left face the edge";
   EXPECT_EQ(count(f->GetSquare(1, 1), "Outline"), 0);
-  EXPECT_EQ(count(f->GetSquare(1, 0), "Mask"), 1) << "entry cells are masked";
-  EXPECT_EQ(count(f->GetSquare(0, 1), "Mask"), 1) << "and so are teleport exits";
-  EXPECT_EQ(count(f->GetSquare(1, 1), "Mask"), 0);
+  // The field's own masks cover its playable squares (pieces show only inside them), so the
+  // shipped square template adds no mask above entry cells or teleport exits.
+  EXPECT_EQ(count(f->GetSquare(1, 0), "Mask"), 0);
+  EXPECT_EQ(count(f->GetSquare(0, 1), "Mask"), 0);
 }
 
 TEST_F(FieldFromTemplateTest, EveryShippedLevelBuilds) {

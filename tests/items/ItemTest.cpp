@@ -568,7 +568,8 @@ TEST_F(ItemPoolTest, APieceTakenAgainStartsClean) {
   EXPECT_TRUE(piece->Explodable());
   EXPECT_FALSE(piece->JustCreatedItem());
   EXPECT_EQ(visual->sortingLayerName, "Item");
-  EXPECT_EQ(visual->maskInteraction, SpriteMaskInteraction::None);
+  EXPECT_EQ(visual->maskInteraction, SpriteMaskInteraction::VisibleInsideMask)
+      << "the template's value";
   EXPECT_TRUE(visual->enabled());
   EXPECT_EQ(piece->itemAnimTransform->localScale, piece->defaultTransformScale);
   EXPECT_EQ(piece->itemAnimTransform->localPosition, piece->defaultTransformPosition);
