@@ -10,17 +10,8 @@ namespace {
 
 using test::Cell;
 using test::Grid;
+using test::FourMakesStriped;
 using test::SwapFallBoardTest;
-
-/// Four or more in a line make a vertical striped piece.
-class FourMakesStriped : public BonusItemCombiner {
- public:
-  ItemsTypes GetBonusCombine(const Combine& combine, std::vector<ItemTemplate>& foundItems,
-                             ItemsTypes) override {
-    foundItems.clear();
-    return combine.items.size() >= 4 ? ItemsTypes::VERTICAL_STRIPED : ItemsTypes::NONE;
-  }
-};
 
 class FallTest : public SwapFallBoardTest {
  protected:

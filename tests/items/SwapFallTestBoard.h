@@ -7,10 +7,22 @@
 #include "core/AnimationCurve.h"
 #include "items/DestroyingPipeline.h"
 #include "items/ItemTestBoard.h"
+#include "matching/BonusItemCombiner.h"
+#include "matching/Combine.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 
 namespace cascade::test {
+
+/// Four or more in a line make a vertical striped piece.
+class FourMakesStriped : public BonusItemCombiner {
+ public:
+  ItemsTypes GetBonusCombine(const Combine& combine, std::vector<ItemTemplate>& foundItems,
+                             ItemsTypes) override {
+    foundItems.clear();
+    return combine.items.size() >= 4 ? ItemsTypes::VERTICAL_STRIPED : ItemsTypes::NONE;
+  }
+};
 
 /// ItemBoardTest with falls switched on, the scene's fall speed, a camera and a pipeline.
 class SwapFallBoardTest : public ItemBoardTest {

@@ -8,17 +8,8 @@ namespace cascade {
 namespace {
 
 using test::Grid;
+using test::FourMakesStriped;
 using test::SwapFallBoardTest;
-
-/// Four or more in a line make a vertical striped piece.
-class FourMakesStriped : public BonusItemCombiner {
- public:
-  ItemsTypes GetBonusCombine(const Combine& combine, std::vector<ItemTemplate>& foundItems,
-                             ItemsTypes) override {
-    foundItems.clear();
-    return combine.items.size() >= 4 ? ItemsTypes::VERTICAL_STRIPED : ItemsTypes::NONE;
-  }
-};
 
 class SwapTest : public SwapFallBoardTest {
  protected:
