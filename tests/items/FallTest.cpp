@@ -9,8 +9,8 @@ namespace cascade {
 namespace {
 
 using test::Cell;
-using test::Grid;
 using test::FourMakesStriped;
+using test::Grid;
 using test::SwapFallBoardTest;
 
 class FallTest : public SwapFallBoardTest {

@@ -7,8 +7,8 @@
 namespace cascade {
 namespace {
 
-using test::Grid;
 using test::FourMakesStriped;
+using test::Grid;
 using test::SwapFallBoardTest;
 
 class SwapTest : public SwapFallBoardTest {

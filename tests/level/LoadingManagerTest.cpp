@@ -105,7 +105,8 @@ TEST(LoadingManager, MissingOrBrokenTargetListIsReported) {
   EXPECT_FALSE(res);
   EXPECT_NE(res.error.find("Levels/Targets/TargetLevel99.json"), std::string::npos) << res.error;
 
-  root.Write("Levels/Targets/TargetLevel99.json", test::TargetList({test::TargetEntry(42, 1, "x")}));
+  root.Write("Levels/Targets/TargetLevel99.json",
+             test::TargetList({test::TargetEntry(42, 1, "x")}));
   res = LoadingManager::LoadForPlay(99);
   EXPECT_FALSE(res);
   EXPECT_NE(res.error.find("TargetLevel99.json: targets[0].targetType.type"), std::string::npos)

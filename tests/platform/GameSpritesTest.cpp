@@ -36,8 +36,8 @@ struct Expected {
 std::vector<Expected> AllGameSprites() {
   std::vector<Expected> all;
   for (const char* c : kColours) {
-    for (const char* kind : {"item_", "striped_h_", "striped_v_", "package_", "marmalade_",
-                             "timebomb_"})
+    for (const char* kind :
+         {"item_", "striped_h_", "striped_v_", "package_", "marmalade_", "timebomb_"})
       all.push_back({kind + std::string(c), 100, 100});
     all.push_back({"particle_" + std::string(c), 32, 32});
   }

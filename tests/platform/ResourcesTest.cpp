@@ -42,8 +42,7 @@ struct Limits {
 TEST_F(ResourcesTest, EarlierRootsWin) {
   EXPECT_EQ(Resources::LoadJson("Levels/Level_1").json["limit"], 20);
   EXPECT_EQ(Resources::LoadJson("Levels/Level_2").json["limit"], 5);
-  EXPECT_EQ(Resources::List("Levels"),
-            (std::vector<std::string>{"Level_1", "Level_2", "Level_3"}));
+  EXPECT_EQ(Resources::List("Levels"), (std::vector<std::string>{"Level_1", "Level_2", "Level_3"}));
 }
 
 TEST_F(ResourcesTest, MissingMalformedAndUnsafePaths) {
@@ -63,10 +62,8 @@ TEST_F(ResourcesTest, RecordErrorsNameFileAndField) {
     const char* json;
     const char* field;
   } cases[] = {
-      {R"({"limit": "many"})", "limit"},
-      {R"({"limit": 1.5})", "limit"},
-      {R"({"limt": 3})", "limt"},
-      {R"({"cells": [[1, 2], [3]]})", "cells[1]"},
+      {R"({"limit": "many"})", "limit"}, {R"({"limit": 1.5})", "limit"},
+      {R"({"limt": 3})", "limt"},        {R"({"cells": [[1, 2], [3]]})", "cells[1]"},
       {R"({"speed": true})", "speed"},
   };
   for (const auto& c : cases) {
