@@ -1,7 +1,9 @@
 #include "platform/Analytics.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include "TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,18 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "cascade-analytics-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) path = buffer.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct TempDir : test::TempDir {
+  TempDir() : test::TempDir("analytics") {}
 };
 
 std::vector<std::string> Lines(const fs::path& file) {
