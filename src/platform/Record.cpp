@@ -1,6 +1,22 @@
 #include "platform/Record.h"
 
+#include <cstdio>
+
 namespace cascade {
+
+std::string JoinFieldPath(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+void RequireRange(RecordReader& r, const char* key, double v, double lo, double hi) {
+  if (v >= lo && v <= hi) return;
+  auto number = [](double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return std::string(text);
+  };
+  r.FailAt(key, "must be between " + number(lo) + " and " + number(hi));
+}
 
 std::optional<Color> ParseColor(const nlohmann::json& v) {
   if (v.is_string()) {

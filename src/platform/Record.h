@@ -176,6 +176,11 @@ class RecordReader {
   std::set<std::string> known_;
 };
 
+/// The field path of `key` under `path` ("layers[0]" + "fill" is "layers[0].fill").
+std::string JoinFieldPath(const std::string& path, const std::string& key);
+/// Rejects `v` outside [lo, hi], naming the field `key` of the record `r` reads.
+void RequireRange(RecordReader& r, const char* key, double v, double lo, double hi);
+
 /// Parses "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with components 0..1.
 std::optional<Color> ParseColor(const nlohmann::json& v);
 

@@ -29,18 +29,10 @@ constexpr std::pair<const char*, SoundWave> kWaveNames[] = {
     {"saw", SoundWave::Saw},   {"noise", SoundWave::Noise},
 };
 
-std::string Join(const std::string& path, const std::string& key) {
-  return path.empty() ? key : path + "." + key;
-}
-
 std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
   return text;
-}
-
-void CheckRange(RecordReader& r, const char* key, double v, double lo, double hi) {
-  if (!(v >= lo && v <= hi)) r.FailAt(key, "must be between " + Number(lo) + " and " + Number(hi));
 }
 
 /// A number, or a pair that sweeps from the first to the second.
@@ -49,7 +41,7 @@ void ReadSweep(RecordReader& r, const char* key, const nlohmann::json& j, double
   auto number = [&](const nlohmann::json& v) {
     if (!v.is_number()) r.FailAt(key, "expected a number or [from, to]");
     float f = v.get<float>();
-    CheckRange(r, key, f, lo, hi);
+    RequireRange(r, key, f, lo, hi);
     return f;
   };
   if (j.is_array()) {
@@ -130,9 +122,9 @@ std::vector<SoundPartial> ReadPartials(RecordReader& r, const nlohmann::json& j)
       if (!v.is_number()) r.FailAt("partials", shape);
     SoundPartial partial{p[0].get<float>(), p[1].get<float>(),
                          p.size() == 3 ? p[2].get<float>() : 0.f};
-    CheckRange(r, "partials", partial.ratio, 0.01, 64);
-    CheckRange(r, "partials", partial.gain, -4, 4);
-    CheckRange(r, "partials", partial.decay, 0, kMaxLength);
+    RequireRange(r, "partials", partial.ratio, 0.01, 64);
+    RequireRange(r, "partials", partial.gain, -4, 4);
+    RequireRange(r, "partials", partial.decay, 0, kMaxLength);
     out.push_back(partial);
   }
   return out;
@@ -415,18 +407,18 @@ void SoundVoice::Read(RecordReader& r) {
                "unknown wave \"" + name + "\" (expected sine, square, triangle, saw or noise)");
     wave = it->second;
   }
-  if (r.Read("gain", gain)) CheckRange(r, "gain", gain, 0, 4);
+  if (r.Read("gain", gain)) RequireRange(r, "gain", gain, 0, 4);
   std::vector<float> e;
   if (r.Read("env", e)) {
     if (e.size() != 4) r.FailAt("env", "expected [attack, decay, sustain, release]");
-    for (float s : e) CheckRange(r, "env", s, 0, kMaxLength);
+    for (float s : e) RequireRange(r, "env", s, 0, kMaxLength);
     if (e[2] > 1) r.FailAt("env", "the sustain level must be between 0 and 1");
     env = {e[0], e[1], e[2], e[3]};
   }
-  if (r.Read("start", start)) CheckRange(r, "start", start, 0, kMaxLength);
+  if (r.Read("start", start)) RequireRange(r, "start", start, 0, kMaxLength);
   float value = 0;
   if (r.Read("hold", value)) {
-    CheckRange(r, "hold", value, 0, kMaxLength);
+    RequireRange(r, "hold", value, 0, kMaxLength);
     hold = value;
   }
   nlohmann::json j;
@@ -448,20 +440,20 @@ void SoundVoice::Read(RecordReader& r) {
     r.FailAt("freq", "missing (give \"freq\" or \"notes\")");
   if (hasNotes) {
     if (!hasStep) r.FailAt("step", "missing: notes need the seconds per step");
-    CheckRange(r, "step", step, 0.001, kMaxLength);
-    CheckRange(r, "repeat", repeat, 1, 256);
+    RequireRange(r, "step", step, 0.001, kMaxLength);
+    RequireRange(r, "repeat", repeat, 1, 256);
     notes = ParseNotes(r, text, step, repeat);
   } else {
     if (hasStep) r.FailAt("step", "only used with \"notes\"");
     if (hasRepeat) r.FailAt("repeat", "only used with \"notes\"");
   }
-  if (r.Read("detune", detune)) CheckRange(r, "detune", detune, -1200, 1200);
-  if (r.Read("bend", bend)) CheckRange(r, "bend", bend, -48, 48);
+  if (r.Read("detune", detune)) RequireRange(r, "detune", detune, -1200, 1200);
+  if (r.Read("bend", bend)) RequireRange(r, "bend", bend, -48, 48);
   if (r.Read("sweep", value)) {
-    CheckRange(r, "sweep", value, 0.001, kMaxLength);
+    RequireRange(r, "sweep", value, 0.001, kMaxLength);
     sweep = value;
   }
-  if (r.Read("duty", duty)) CheckRange(r, "duty", duty, 0.01, 0.99);
+  if (r.Read("duty", duty)) RequireRange(r, "duty", duty, 0.01, 0.99);
   if (r.Read("partials", j)) {
     if (wave == SoundWave::Noise) r.FailAt("partials", "noise has no pitch to multiply");
     partials = ReadPartials(r, j);
@@ -469,17 +461,17 @@ void SoundVoice::Read(RecordReader& r) {
   std::vector<float> vib;
   if (r.Read("vibrato", vib)) {
     if (vib.size() != 2) r.FailAt("vibrato", "expected [rate hz, depth semitones]");
-    CheckRange(r, "vibrato", vib[0], 0, 50);
-    CheckRange(r, "vibrato", vib[1], 0, 12);
+    RequireRange(r, "vibrato", vib[0], 0, 50);
+    RequireRange(r, "vibrato", vib[1], 0, 12);
     vibratoRate = vib[0];
     vibratoDepth = vib[1];
   }
   if (r.Read("lowpass", j)) ReadSweep(r, "lowpass", j, 10, kMaxFreq, lowpassFrom, lowpassTo);
   if (r.Read("highpass", j)) ReadSweep(r, "highpass", j, 10, kMaxFreq, highpassFrom, highpassTo);
-  if (r.Read("resonance", resonance)) CheckRange(r, "resonance", resonance, 0.1, 20);
+  if (r.Read("resonance", resonance)) RequireRange(r, "resonance", resonance, 0.1, 20);
   int64_t s = 0;
   if (r.Read("seed", s)) {
-    CheckRange(r, "seed", static_cast<double>(s), 0, 4294967295.0);
+    RequireRange(r, "seed", static_cast<double>(s), 0, 4294967295.0);
     seed = static_cast<uint32_t>(s);
   }
 }
@@ -490,15 +482,15 @@ void SoundDescription::Read(RecordReader& r) {
     if (base.empty()) r.FailAt("base", "must name a clip");
     for (const char* key : {"voices", "echo", "loop"})
       if (r.Has(key)) r.FailAt(key, "a clip with a \"base\" takes this from its base");
-    if (r.Read("length", length)) CheckRange(r, "length", length, 0.001, kMaxLength);
+    if (r.Read("length", length)) RequireRange(r, "length", length, 0.001, kMaxLength);
   } else {
     if (!r.Read("length", length)) r.FailAt("length", "missing");
-    CheckRange(r, "length", length, 0.001, kMaxLength);
+    RequireRange(r, "length", length, 0.001, kMaxLength);
     std::vector<float> echo;
     if (r.Read("echo", echo)) {
       if (echo.size() != 2) r.FailAt("echo", "expected [delay s, feedback]");
-      CheckRange(r, "echo", echo[0], 0.001, 2);
-      CheckRange(r, "echo", echo[1], 0, 0.9);
+      RequireRange(r, "echo", echo[0], 0.001, 2);
+      RequireRange(r, "echo", echo[1], 0, 0.9);
       echoDelay = echo[0];
       echoFeedback = echo[1];
     }
@@ -510,7 +502,8 @@ void SoundDescription::Read(RecordReader& r) {
     for (size_t i = 0; i < voices.size(); ++i) {
       const SoundVoice& v = voices[i];
       if (v.start >= length)
-        throw DataError(r.file(), Join(r.path(), "voices[" + std::to_string(i) + "].start"),
+        throw DataError(r.file(),
+                        JoinFieldPath(r.path(), "voices[" + std::to_string(i) + "].start"),
                         "starts after the clip ends");
       double release = v.env.release;
       if (v.notes.empty()) noteSeconds += v.hold ? *v.hold + release : length;
@@ -519,8 +512,8 @@ void SoundDescription::Read(RecordReader& r) {
     if (noteSeconds > kMaxNoteSeconds)
       r.FailAt("voices", "more than " + Number(kMaxNoteSeconds) + " s of notes in all");
   }
-  if (r.Read("gain", gain)) CheckRange(r, "gain", gain, 0, 4);
-  if (r.Read("transpose", transpose)) CheckRange(r, "transpose", transpose, -48, 48);
+  if (r.Read("gain", gain)) RequireRange(r, "gain", gain, 0, 4);
+  if (r.Read("transpose", transpose)) RequireRange(r, "transpose", transpose, -48, 48);
 }
 
 SoundDescription SoundDescription::Parse(const nlohmann::json& j, const std::string& file,

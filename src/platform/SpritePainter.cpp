@@ -22,20 +22,6 @@ constexpr std::pair<const char*, SpriteShape> kShapeNames[] = {
 
 constexpr int kMaxSize = 4096;
 
-std::string Join(const std::string& path, const char* key) {
-  return path.empty() ? key : path + "." + key;
-}
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
-void CheckRange(RecordReader& r, const char* key, double v, double lo, double hi) {
-  if (!(v >= lo && v <= hi)) r.FailAt(key, "must be between " + Number(lo) + " and " + Number(hi));
-}
-
 Rect ReadRect(RecordReader& r, const char* key, const nlohmann::json& j) {
   if (!j.is_array() || j.size() != 4) r.FailAt(key, "expected [x, y, w, h]");
   for (const auto& v : j)
@@ -55,7 +41,7 @@ SpriteFill ReadFill(RecordReader& r, const nlohmann::json& j) {
     r.FailAt("fill",
              "expected a colour (\"#rrggbb\", \"#rrggbbaa\", [r, g, b, a]) or a gradient "
              "({\"linear\": [c1, c2], \"angle\": deg} or {\"radial\": [c1, c2]})");
-  RecordReader fr(j, r.file(), Join(r.path(), "fill"));
+  RecordReader fr(j, r.file(), JoinFieldPath(r.path(), "fill"));
   fr.Ignore("comment");
   const char* key = nullptr;
   if (fr.Has("linear") == fr.Has("radial"))
@@ -587,7 +573,7 @@ void SpriteOutline::Read(RecordReader& r) {
   r.Ignore("comment");
   r.Read("width", width);
   r.Read("color", color);
-  CheckRange(r, "width", width, 0, kMaxSize);
+  RequireRange(r, "width", width, 0, kMaxSize);
 }
 
 void SpriteShadow::Read(RecordReader& r) {
@@ -595,7 +581,7 @@ void SpriteShadow::Read(RecordReader& r) {
   r.Read("offset", offset);
   r.Read("blur", blur);
   r.Read("color", color);
-  CheckRange(r, "blur", blur, 0, kMaxSize);
+  RequireRange(r, "blur", blur, 0, kMaxSize);
 }
 
 void SpriteLayer::Read(RecordReader& r) {
@@ -611,18 +597,18 @@ void SpriteLayer::Read(RecordReader& r) {
   shape = *s;
   nlohmann::json j;
   if (r.Read("rect", j)) rect = ReadRect(r, "rect", j);
-  if (r.Read("radius", radius)) CheckRange(r, "radius", radius, 0, kMaxSize);
+  if (r.Read("radius", radius)) RequireRange(r, "radius", radius, 0, kMaxSize);
   r.Read("rotation", rotation);
-  if (r.Read("points", points)) CheckRange(r, "points", points, 3, 64);
-  if (r.Read("inner", inner)) CheckRange(r, "inner", inner, 0.01, 1);
-  if (r.Read("thickness", thickness)) CheckRange(r, "thickness", thickness, 0.01, kMaxSize);
+  if (r.Read("points", points)) RequireRange(r, "points", points, 3, 64);
+  if (r.Read("inner", inner)) RequireRange(r, "inner", inner, 0.01, 1);
+  if (r.Read("thickness", thickness)) RequireRange(r, "thickness", thickness, 0.01, kMaxSize);
   bool hasFrom = r.Read("from", from), hasTo = r.Read("to", to);
   if (shape == SpriteShape::Line && !(hasFrom && hasTo))
     r.FailAt(hasFrom ? "to" : "from", "a line needs both \"from\" and \"to\"");
   r.Read("seed", seed);
-  if (r.Read("count", count)) CheckRange(r, "count", count, 1, 256);
+  if (r.Read("count", count)) RequireRange(r, "count", count, 1, 256);
   r.Read("angle", angle);
-  if (r.Read("cells", cells)) CheckRange(r, "cells", cells, 1, 256);
+  if (r.Read("cells", cells)) RequireRange(r, "cells", cells, 1, 256);
   if (r.Read("fill", j)) {
     fill = ReadFill(r, j);
   } else if (shape == SpriteShape::Crack) {
@@ -630,8 +616,8 @@ void SpriteLayer::Read(RecordReader& r) {
   }
   r.Read("outline", outline);
   r.Read("shadow", shadow);
-  if (r.Read("gloss", gloss)) CheckRange(r, "gloss", gloss, 0, 1);
-  if (r.Read("opacity", opacity)) CheckRange(r, "opacity", opacity, 0, 1);
+  if (r.Read("gloss", gloss)) RequireRange(r, "gloss", gloss, 0, 1);
+  if (r.Read("opacity", opacity)) RequireRange(r, "opacity", opacity, 0, 1);
 }
 
 void SpriteDescription::Read(RecordReader& r) {
@@ -644,8 +630,8 @@ void SpriteDescription::Read(RecordReader& r) {
   height = size.y;
   if (r.Read("ppu", pixelsPerUnit) && !(pixelsPerUnit > 0)) r.FailAt("ppu", "must be positive");
   if (r.Read("pivot", pivot)) {
-    CheckRange(r, "pivot", pivot.x, 0, 1);
-    CheckRange(r, "pivot", pivot.y, 0, 1);
+    RequireRange(r, "pivot", pivot.x, 0, 1);
+    RequireRange(r, "pivot", pivot.y, 0, 1);
   }
   std::vector<float> b;
   if (r.Read("border", b)) {
