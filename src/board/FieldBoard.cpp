@@ -7,6 +7,7 @@
 #include <span>
 
 #include "board/EntryMasks.h"
+#include "board/FieldDecorations.h"
 #include "board/MarmaladeCombines.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
@@ -285,6 +286,7 @@ std::string FieldBoard::CreateField() {
   if (const LevelData* level = Square::CurrentLevel(); level && level->enableMarmalade)
     CreateMarmalade();
   EntryMasks::Create(*this);
+  AddFieldDecorations(*this);
   return "";
 }
 
