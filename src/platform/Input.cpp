@@ -105,11 +105,7 @@ void ApplyKeys() {
   g.keyQueue = std::move(later);
 }
 
-struct Installed {
-  World* world;
-  std::weak_ptr<char> token;
-};
-std::vector<Installed> g_installed;
+const char kInputHook = 0;  // marks the input hook of a world
 
 }  // namespace
 
@@ -181,20 +177,16 @@ void Input::BeginFrame() {
 }
 
 void Input::Install() {
-  World* world = &World::Current();
-  g_installed.erase(std::remove_if(g_installed.begin(), g_installed.end(),
-                                   [](const Installed& i) { return i.token.expired(); }),
-                    g_installed.end());
-  for (const Installed& i : g_installed)
-    if (i.world == world) return;
+  World& world = World::Current();
+  if (world.HasHook(&kInputHook)) return;
   Reset();
-  // The token lives as long as the hook, so a world that dies takes its entry with it.
-  auto token = std::make_shared<char>(0);
-  g_installed.push_back({world, token});
-  world->AddHook(FramePhase::Input, [token] {
-    Input::BeginFrame();
-    EventSystem::Process();
-  });
+  world.AddHook(
+      FramePhase::Input,
+      [] {
+        Input::BeginFrame();
+        EventSystem::Process();
+      },
+      &kInputHook);
 }
 
 void Input::Reset() {

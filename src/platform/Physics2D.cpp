@@ -191,12 +191,7 @@ std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, 
   return hits;
 }
 
-// Install runs once per world: the hook's captured token dies with the world's hooks.
-struct Installed {
-  World* world;
-  std::weak_ptr<char> token;
-};
-std::vector<Installed> g_installed;
+const char kPhysicsHook = 0;  // marks the physics hook of a world
 
 }  // namespace
 
@@ -354,15 +349,10 @@ void Physics2D::Step(float dt) {
 }
 
 void Physics2D::Install() {
-  World* world = &World::Current();
-  g_installed.erase(std::remove_if(g_installed.begin(), g_installed.end(),
-                                   [](const Installed& i) { return i.token.expired(); }),
-                    g_installed.end());
-  for (const Installed& i : g_installed)
-    if (i.world == world) return;
-  auto token = std::make_shared<char>(0);
-  g_installed.push_back({world, token});
-  world->AddHook(FramePhase::FixedStep, [token] { Physics2D::Step(Time::fixedDeltaTime); });
+  World& world = World::Current();
+  if (world.HasHook(&kPhysicsHook)) return;
+  world.AddHook(
+      FramePhase::FixedStep, [] { Physics2D::Step(Time::fixedDeltaTime); }, &kPhysicsHook);
 }
 
 // --- Rigidbody2D ---

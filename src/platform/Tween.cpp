@@ -51,7 +51,6 @@ struct Manager {
   bool initialized = false;
   bool warnedFull = false;
   // Worlds with the update hook; a token lives as long as its hook, that is as its world.
-  std::vector<std::pair<World*, std::weak_ptr<char>>> installs;
 };
 
 Manager& M() {
@@ -487,22 +486,18 @@ void Tweens::Update(float dt, float unscaledDt) {
 
 void Tweens::Install() {
   if (!World::HasCurrent()) return;
-  Manager& m = Ready();
+  static const char kTweenHook = 0;
+  Ready();
   World& world = World::Current();
-  auto& list = m.installs;
-  list.erase(
-      std::remove_if(list.begin(), list.end(), [](const auto& e) { return e.second.expired(); }),
-      list.end());
-  for (const auto& e : list)
-    if (e.first == &world) return;
+  if (world.HasHook(&kTweenHook)) return;
   // When the world goes, its hook and this token go with it, and the tweens left are dropped.
   std::shared_ptr<char> token(new char(0), [](char* p) {
     delete p;
     Tweens::KillAll();
   });
-  list.emplace_back(&world, token);
-  world.AddHook(FramePhase::Tweens,
-                [token] { Tweens::Update(Time::deltaTime, Time::unscaledDeltaTime); });
+  world.AddHook(
+      FramePhase::Tweens, [token] { Tweens::Update(Time::deltaTime, Time::unscaledDeltaTime); },
+      &kTweenHook);
 }
 
 }  // namespace cascade

@@ -138,9 +138,14 @@ void World::DestroyAll() {
   Compact();
 }
 
-World::HookId World::AddHook(FramePhase phase, std::function<void()> fn) {
-  hooks_.push_back({++nextHook_, phase, std::move(fn)});
+World::HookId World::AddHook(FramePhase phase, std::function<void()> fn, const void* key) {
+  hooks_.push_back({++nextHook_, phase, std::move(fn), key});
   return nextHook_;
+}
+
+bool World::HasHook(const void* key) const {
+  return key &&
+         std::any_of(hooks_.begin(), hooks_.end(), [key](const Hook& h) { return h.key == key; });
 }
 
 void World::RemoveHook(HookId id) {

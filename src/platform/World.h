@@ -53,8 +53,10 @@ class World {
   bool StepUntil(const std::function<bool()>& done, double maxSeconds, double dt = 1.0 / 60);
 
   using HookId = unsigned long;
-  HookId AddHook(FramePhase phase, std::function<void()> fn);
+  /// Adds a hook; a service that must run once per world passes a `key` and checks HasHook.
+  HookId AddHook(FramePhase phase, std::function<void()> fn, const void* key = nullptr);
   void RemoveHook(HookId id);
+  bool HasHook(const void* key) const;
 
   /// An active object by name, or by path from a root ("Canvas/Menu").
   SceneObject* Find(std::string_view nameOrPath) const;
@@ -113,6 +115,7 @@ class World {
     HookId id;
     FramePhase phase;
     std::function<void()> fn;
+    const void* key;
   };
   std::vector<Hook> hooks_;
   HookId nextHook_ = 0;
