@@ -11,6 +11,7 @@
 #include "board/MarmaladeCombines.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
+#include "items/ILongDestroyable.h"
 #include "items/Item.h"
 #include "items/ItemComponents.h"
 #include "level/LevelData.h"
@@ -503,6 +504,31 @@ std::vector<Item*> FieldBoard::GetItems(bool onlySimple, const std::vector<Item*
     out.push_back(piece);
   }
   return out;
+}
+
+std::vector<Item*> FieldBoard::GetRandomItems(int32_t count) const {
+  std::vector<Item*> pool = GetItems(true, nullptr, true);
+  std::vector<Item*> out;
+  while (count-- > 0 && !pool.empty()) {
+    const size_t k = static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())));
+    out.push_back(pool[k]);
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  return out;
+}
+
+std::vector<Item*> FieldBoard::GetAllExtaItems() const {
+  std::vector<Item*> out;
+  for (Item* piece : GetItems())
+    if (piece->currentType != ItemsTypes::NONE && piece->Combinable) out.push_back(piece);
+  return out;
+}
+
+bool FieldBoard::DestroyingItemsExist() const {
+  if (!World::HasCurrent()) return false;
+  for (ILongDestroyable* d : World::Current().FindObjectsOfType<ILongDestroyable>())
+    if (!d->IsAnimationFinished() && d->CanBeStarted()) return true;
+  return false;
 }
 
 void FieldBoard::GenerateNewItems(bool falling) {

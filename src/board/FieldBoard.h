@@ -102,6 +102,12 @@ class FieldBoard : public Component {
   std::vector<Item*> GetItems(bool onlySimple = false,
                               const std::vector<Item*>* exceptItems = nullptr,
                               bool nonDestroying = false) const;
+  /// Up to `count` distinct simple pieces drawn at random; fewer when fewer exist.
+  std::vector<Item*> GetRandomItems(int32_t count) const;
+  /// The bonus pieces on the field: kind not `NONE` and combinable.
+  std::vector<Item*> GetAllExtaItems() const;
+  /// Some long destroy animation in the scene has not finished and may still start.
+  bool DestroyingItemsExist() const;
   /// Fills every open square that holds no piece: the level's placed piece where it has one,
   /// else a random simple piece. With `falling` the pieces fall in and squares below a solid
   /// block are left out.

@@ -5,10 +5,8 @@
 
 #include "board/BlockFlyAway.h"
 #include "board/FieldBoard.h"
-#include "board/SquareSeams.h"
 #include "core/LevelManager.h"
 #include "items/Item.h"
-#include "items/ItemSeams.h"
 #include "level/LevelData.h"
 #include "platform/Audio.h"
 #include "platform/Rendering.h"
@@ -16,6 +14,7 @@
 #include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "targets/Target.h"
 
 namespace cascade {
 
@@ -370,12 +369,8 @@ Square* Square::AddLayerObject(SquareTypes layerType, const BlockTemplate& templ
 }
 
 void Square::SetSquareTarget(Square& layer, SquareTypes layerType) {
-  if (!LevelData::THIS) return;
-  TargetCounter* counter = LevelData::THIS->SetSquareTarget(layerType);
-  if (!counter) return;
-  layer.targetLayer_ = true;
-  if (SquareSeams::AttachTargetMarker)
-    SquareSeams::AttachTargetMarker(*layer.gameObject(), *counter);
+  if (LevelData::THIS && LevelData::THIS->SetSquareTarget(layer.gameObject(), layerType))
+    layer.targetLayer_ = true;
 }
 
 void Square::SetType(const SquareBlocks& sqBlock) {
@@ -530,7 +525,6 @@ bool Square::GuardHolds() const {
 
 void Square::ClearItem() {
   SetItem(nullptr);
-  if (SquareSeams::ItemCleared) SquareSeams::ItemCleared(*this);
 }
 
 void Square::RemoveDeadLayers() {
@@ -600,8 +594,9 @@ void Square::DestroyBlock(bool destroyTarget) {
       if (flyAway_) return;
       flyAway_ = BlockFlyAway::Launch(*this, *top);
     }
-    if (SquareSeams::CheckSquare) SquareSeams::CheckSquare(*top);
-    ItemSeams::ShowPopupScore(top->score, transform().position(), 0);
+    Target::CheckSquare({top});
+    if (LevelManager::THIS)
+      LevelManager::THIS->ShowPopupScore(top->score, transform().position(), 0);
     RemoveLayer(top);
     RefreshType();
     if (CanGoInto() && !item) ClearItem();
@@ -643,11 +638,12 @@ Routine Square::ClearCheck(Ref<Square> block) {
     return b && b->gameObject() && !b->gameObject()->IsDestroying() && GetSubSquare() == b;
   };
   if (!present() || !block->IsCleared()) co_return;
-  if (LevelData::THIS && SquareSeams::CheckTarget) {
+  if (LevelData::THIS) {
     const auto sprite = GetSprite();
     for (const auto& counter : LevelData::THIS->GetTargetCounters())
-      if (counter && sprite && counter->extraObject == sprite->name)
-        SquareSeams::CheckTarget(*counter, *this);
+      if (counter && sprite && counter->collectingAction == CollectingTypes::Clear &&
+          counter->extraObject == sprite->name)
+        counter->CheckTarget(std::vector<Square*>{this}, false);
   }
   if (!present()) co_return;
   block->SetEnabled(false);

@@ -6,26 +6,22 @@
 #include "board/FieldBoard.h"
 #include "board/PieceEntrySeams.h"
 #include "board/Square.h"
-#include "board/SquareSeams.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
-#include "items/ItemSeams.h"
 #include "level/ItemForEditor.h"
 #include "level/LevelData.h"
 #include "platform/Animator.h"
 #include "platform/SceneObject.h"
 #include "services/ObjectPooler.h"
+#include "targets/TargetComponent.h"
 
 namespace cascade {
 
 namespace {
 
 void Trace(const std::string& line) {
-  if (LevelManager::THIS)
-    LevelManager::Report(line);
-  else if (ItemSeams::Log)
-    ItemSeams::Log(line);
+  LevelManager::Report(line);
 }
 
 int32_t ColorAt(const Square* square) {
@@ -135,12 +131,12 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
   obj->transform().localScale = {kCreatedScale, kCreatedScale, 1};
   // A piece showing the icon of a Destroy target is counted by it; asked before its colour is
   // set, as the picture it shows now decides.
-  if (const LevelData* level = CurrentLevel(); level && SquareSeams::AttachTargetMarker) {
+  if (const LevelData* level = CurrentLevel()) {
     const auto sprite = piece->GetSprite();
     for (const auto& counter : level->GetTargetCounters())
       if (counter && sprite && counter->collectingAction == CollectingTypes::Destroy &&
           counter->extraObject == sprite->name) {
-        SquareSeams::AttachTargetMarker(*obj, *counter);
+        TargetComponent::Attach(*obj);
         break;
       }
   }

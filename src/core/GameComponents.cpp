@@ -2,11 +2,13 @@
 
 #include "board/BoardComponents.h"
 #include "core/CoreComponents.h"
+#include "core/WinTrail.h"
 #include "gui/HeadsUpStrip.h"
+#include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "items/ItemComponents.h"
 #include "platform/Template.h"
-#include "targets/BoardTargetCount.h"
+#include "targets/TargetComponents.h"
 
 namespace cascade {
 
@@ -15,8 +17,10 @@ void RegisterGameComponents() {
   RegisterBoardComponents();
   RegisterCoreComponents();
   RegisterItemComponents();
-  Item::InstallFalling();
-  InstallBoardTargetCount();  // squares hand pieces down the flow by real falls
+  Item::InstallFalling();  // squares hand pieces down the flow by real falls
+  Templates::Register<DestroyingPipeline>("DestroyingPipeline");
+  Templates::Register<WinTrail>("WinTrail");
+  RegisterTargetComponents();
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
 }
 

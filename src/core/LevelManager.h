@@ -231,8 +231,19 @@ class LevelManager : public Component {
   Routine FindMatchDelay();
   /// The clear check of every square of the current field.
   void CheckBigBlocksCleared();
+  /// Continues play, moves to the next field, starts the bonus phase, or ends the level. Acts
+  /// only in `Playing` with the board at rest and no picture flying to a target.
   void CheckWinLose();
+  /// Raises `stars` to what `Score` has reached; never lowers them.
+  void CheckStars();
+  /// A floating score text of `value` at `position` in the colours of colour index `color`.
+  void ShowPopupScore(int32_t value, Vec3 position, int32_t color);
+  /// The bonus phase: remaining moves become striped pieces that go off one by one.
   Routine PreWinAnimationsCor();
+  Routine PreWinLoop(int32_t limit);
+  /// Preference keys of a level's stored stars ("Level.007.StarsCount") and best score.
+  static std::string StarsKey(int32_t level);
+  static std::string ScoreKey(int32_t level);
   void NoMatches();
   BoostIcon* ActivatedBoost() const;
   void SetActivatedBoost(BoostIcon* boost);
@@ -255,6 +266,12 @@ class LevelManager : public Component {
   Vec2 PointerWorldPosition() const;
   static Item* ItemAt(Vec2 world);
   void LoadSettingsRecords();
+  /// Some time bomb of the field has run out.
+  bool AnyBombExploded() const;
+  /// Stars, best score and the reached level of a won level, saved at once.
+  void StoreResults();
+  /// Where the bonus phase's trails start: the moves counter, in the world.
+  Vec3 TrailStart() const;
 
   static inline uint64_t sessionSerial_ = 0;
   Coroutine idleHint_;

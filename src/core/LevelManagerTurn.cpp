@@ -7,7 +7,6 @@
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "core/Sequence.h"
-#include "core/TurnBoardSeams.h"
 #include "core/WaitWhileCollect.h"
 #include "core/WaitWhileDestroyPipeline.h"
 #include "core/WaitWhileDestroying.h"
@@ -87,7 +86,7 @@ Routine LevelManager::FallingDown() {
     ++destLoopIterations;
     std::vector<Item*> marked;
     if (const FieldBoard* field = Field())
-      for (Item* item : TurnBoardSeams::GetItems(*field, true))
+      for (Item* item : field->GetItems(false, nullptr, true))
         if (item->destroyNext) marked.push_back(item);
     if (!marked.empty()) co_await WaitWhileDestroyPipeline(marked, Delays{});
 
@@ -101,7 +100,7 @@ Routine LevelManager::FallingDown() {
     if (field) combines = CombineManager().GetCombines(*field, ItemsTypes::NONE);
     const bool matched = std::any_of(combines.begin(), combines.end(),
                                      [](const Combine& c) { return !c.items.empty(); });
-    const bool unsettled = matched || (field && TurnBoardSeams::DestroyingItemsExist(*field)) ||
+    const bool unsettled = matched || (field && field->DestroyingItemsExist()) ||
                            (field && !field->GetEmptySquares().empty()) || checkMatchesAgain;
     if (!unsettled) break;
 
@@ -137,6 +136,9 @@ Routine LevelManager::FallingDown() {
   SetDragBlocked(false);
   findMatchesStarted = false;
   checkMatchesAgain = false;
+  // A pause during the cascade only holds the turn's end back; it comes when play resumes.
+  if (GameStatus == GameState::Pause)
+    co_await WaitWhile([this] { return GameStatus == GameState::Pause; });
   if (GameStatus != GameState::Playing) co_return;
 
   StartCoroutine(AI::CheckPossibleCombines());

@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "core/LevelManager.h"
-#include "core/TurnBoardSeams.h"
 #include "platform/SceneObject.h"
+#include "targets/AnimateItems.h"
 
 namespace cascade {
 
 WaitWhileCollect::WaitWhileCollect() {
   const LevelManager* lm = LevelManager::THIS;
-  if (!lm || !TurnBoardSeams::FliesToTarget) return;
-  for (const Ref<SceneObject>& flight : lm->animateItems)
-    if (flight && TurnBoardSeams::FliesToTarget(*flight)) flights_.push_back(flight);
+  if (!lm) return;
+  for (const Ref<SceneObject>& flight : lm->animateItems) {
+    const AnimateItems* a = flight ? flight->GetComponent<AnimateItems>() : nullptr;
+    if (a && a->target) flights_.push_back(flight);
+  }
 }
 
 bool WaitWhileCollect::keepWaiting() const {

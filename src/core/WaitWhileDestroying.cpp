@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "board/FieldBoard.h"
 #include "core/LevelManager.h"
-#include "core/TurnBoardSeams.h"
 #include "items/Item.h"
 #include "platform/Time.h"
 
@@ -21,7 +21,7 @@ bool Present(const Ref<Item>& item) {
 WaitWhileDestroying::WaitWhileDestroying() : startTime_(Time::time) {
   const LevelManager* lm = LevelManager::THIS;
   if (const FieldBoard* field = lm ? lm->Field() : nullptr)
-    for (Item* item : TurnBoardSeams::GetItems(*field, false)) items_.emplace_back(item);
+    for (Item* item : field->GetItems(false, nullptr, false)) items_.emplace_back(item);
 }
 
 bool WaitWhileDestroying::keepWaiting() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "board/FieldBoard.h"
 #include "core/LevelManager.h"
-#include "core/TurnBoardSeams.h"
 #include "items/Item.h"
 
 namespace cascade {
@@ -11,7 +11,7 @@ namespace cascade {
 WaitWhileFall::WaitWhileFall(bool /*unused*/) {
   const LevelManager* lm = LevelManager::THIS;
   if (const FieldBoard* field = lm ? lm->Field() : nullptr)
-    for (Item* item : TurnBoardSeams::GetItems(*field, false)) items_.emplace_back(item);
+    for (Item* item : field->GetItems(false, nullptr, false)) items_.emplace_back(item);
 }
 
 bool WaitWhileFall::keepWaiting() const {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "board/Square.h"
 #include "core/LevelManager.h"
-#include "items/ItemSeams.h"
 #include "level/LevelData.h"
 #include "platform/Random.h"
 
@@ -24,7 +24,7 @@ int32_t ColorGenerator::GenColor(const Square* square, int32_t maxColors, int32_
   int32_t excludedCount = 0;
   if (square)
     for (int32_t c = 0; c < n; ++c)
-      if (ItemSeams::GetMatchColorAround(square, c) >= kExcludedPressure) {
+      if (square->GetMatchColorAround(c) >= kExcludedPressure) {
         excluded[static_cast<size_t>(c)] = true;
         ++excludedCount;
       }

@@ -8,6 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
+#include "targets/Target.h"
 
 namespace cascade {
 
@@ -57,12 +58,12 @@ Routine DestroyingPipeline::DestroyingPipelineCor() {
 
       if (!bunch->reported) {
         bunch->reported = true;
-        if (!bunch->items.empty() && CheckSquares) {
+        if (!bunch->items.empty()) {
           std::vector<Square*> squares;
           squares.reserve(bunch->items.size());
           for (const Ref<Item>& item : bunch->items)
             if (Square* sq = item ? item->square.get() : nullptr) squares.push_back(sq);
-          CheckSquares(squares);
+          Target::CheckSquares(squares);
         }
       }
       if (!bunch->beforeDone) {

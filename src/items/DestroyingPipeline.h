@@ -50,9 +50,6 @@ class DestroyingPipeline : public Component {
 
   /// Where the mascot is found (the menu registry's game-screen mascot); none while unset.
   static inline std::function<Animator*()> FindMascot;
-  /// Where the squares of a group go before it is destroyed (the level's target logic);
-  /// nowhere while unset.
-  static inline std::function<void(const std::vector<Square*>&)> CheckSquares;
 
   void Start() override;
   void OnEnable() override;

@@ -8,15 +8,16 @@
 #include "items/ColorGenerator.h"
 #include "items/IColorableComponent.h"
 #include "items/IItemInterface.h"
-#include "items/ItemSeams.h"
 #include "level/LevelData.h"
 #include "platform/Animator.h"
+#include "platform/Audio.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "services/ObjectPooler.h"
+#include "targets/Target.h"
 
 namespace cascade {
 
@@ -55,7 +56,25 @@ int32_t InheritableColor(int32_t c) {
   return c >= 0 && c < limit ? c : -1;
 }
 
+void PlayDestroySound() {
+  const auto& clips = Item::DestroyClips();
+  Audio::PlayOneShot(clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))]);
+}
+
+/// The time bonus marker of a destroyed piece stays where the piece was and goes a moment later.
+void ReleasePlusTime(SceneObject* marker) {
+  if (!marker) return;
+  marker->SetParent(nullptr);
+  cascade::Destroy(marker, 1.f);
+}
+
 }  // namespace
+
+const std::vector<std::string>& Item::DestroyClips() {
+  static const std::vector<std::string> clips{"destroy1", "destroy2", "destroy3",
+                                              "destroy4", "destroy5", "destroy6"};
+  return clips;
+}
 
 // ---- Properties -----------------------------------------------------------------------------
 
@@ -251,7 +270,7 @@ void Item::OnPutBack() {
   SceneObject* obj = gameObject();
   if (obj && obj->childCount() > 0) obj->GetChild(0)->transform().localScale = {1, 1, 1};
   // A square must never keep naming a piece that is back in the pool.
-  if (Square* sq = square.get(); sq && sq->item == this) ItemSeams::SetSquareItem(sq, nullptr);
+  if (Square* sq = square.get(); sq && sq->item == this) sq->SetItem(nullptr);
   if (usedItem == this) usedItem.reset();
 }
 
@@ -306,7 +325,7 @@ void Item::GenColor() {
          gameObject()->GetComponentsInChildren<IColorableComponent>(true))
       if (other != main) other->SetColor(c);
   }
-  ItemSeams::SetItemTarget(this);
+  if (LevelData* level = CurrentLevel()) level->SetItemTarget(*gameObject());
 }
 
 void Item::CheckPlusFive() {
@@ -340,21 +359,21 @@ void Item::ChangeType(std::function<void(Item*)> callback, bool dontDestroy, boo
 
 Routine Item::ChangeTypeRoutine(std::function<void(Item*)> callback, bool protect,
                                 bool destroyBlock) {
-  if (State() != GameState::PrepareGame) ItemSeams::PlayLimitSound(kAppearBonusClip);
+  if (State() != GameState::PrepareGame) Audio::PlayOneShot(kAppearBonusClip);
   Ref<Square> sq = square;
   Ref<Item> made;
-  if (sq) made = ItemSeams::GenItem(sq.get(), false, NextType(), InheritableColor(color()));
+  if (sq) made = sq->GenItem(false, NextType(), InheritableColor(color()), nullptr);
   if (Item* n = made.get()) {
     n->dontDestroyForThisCombine = protect;
     n->transform().SetPosition(transform().position());
     n->debugType = n->currentType;
     n->CheckSquareBelow();
-    ItemSeams::SetSquareItem(sq.get(), n);
+    sq->SetItem(n);
     n->PlaceOnSquare();
   }
   SetNextType(ItemsTypes::NONE);
-  if (sq && destroyBlock) ItemSeams::DestroyBlock(sq.get(), false);
-  if (sq && sq->item == this) ItemSeams::SetSquareItem(sq.get(), nullptr);
+  if (sq && destroyBlock) sq->DestroyBlock(false);
+  if (sq && sq->item == this) sq->SetItem(nullptr);
   // A piece being destroyed finishes its destruction; any other leaves at once.
   if (!destroying) ReturnToPool();
   if (callback) callback(made.get());
@@ -380,7 +399,7 @@ void Item::DestroyItem(bool showScore, bool particles, Item* exploded, bool expl
   if (!obj || !obj->activeInHierarchy()) return;
   if (Square* sq = square.get(); sq && sq->type == SquareTypes::WireBlock) {
     // The wire holds the piece: the hit goes to the wire.
-    ItemSeams::DestroyBlock(sq, false);
+    sq->DestroyBlock(false);
     StopDestroy();
     return;
   }
@@ -414,7 +433,7 @@ void Item::StopDestroy() {
 Routine Item::DestroyRoutine(bool showScore, bool particles, Ref<Item> exploded, bool explEffect) {
   destroyRoutineStarted = true;
   if (exploded) switchItem = exploded;
-  ItemSeams::PlayDestroySound();
+  PlayDestroySound();
   const Vec3 at = transform().position();
   if ((explEffect || globalExplEffect) && Templates::Exists(kReplaceEffect))
     if (SceneObject* flash = Instantiate(kReplaceEffect, at, nullptr))
@@ -430,13 +449,14 @@ Routine Item::DestroyRoutine(bool showScore, bool particles, Ref<Item> exploded,
       }
   }
   if (TimeLimited() && plusTimeObj) {
-    ItemSeams::ReleasePlusTime(plusTimeObj.get());
+    ReleasePlusTime(plusTimeObj.get());
     plusTimeObj.reset();
   }
-  if (showScore) ItemSeams::ShowPopupScore(scoreForItem, at, color());
+  LevelManager* lm = LevelManager::THIS;
+  if (showScore && lm) lm->ShowPopupScore(scoreForItem, at, color());
   LevelManager::Score += scoreForItem;
-  ItemSeams::CheckStars();
-  ItemSeams::CheckItems({this});
+  if (lm) lm->CheckStars();
+  Target::CheckItems({this});
   // Switched off rather than removed: the pooled piece needs its animator on its next use.
   if (Animator* a = anim.get()) a->SetEnabled(false);
   co_await WaitForFixedUpdate{};
@@ -468,10 +488,10 @@ Routine Item::RemovalRoutine() {
   }
   Square* own = square.get();
   square.reset();
-  if (own && own->item == this) ItemSeams::SetSquareItem(own, nullptr);
+  if (own && own->item == this) own->SetItem(nullptr);
   if (const FieldBoard* f = field.get())
     for (const Ref<Square>& sq : f->squaresArray)
-      if (sq && sq->item == this) ItemSeams::SetSquareItem(sq.get(), nullptr);
+      if (sq && sq->item == this) sq->SetItem(nullptr);
   previousSquare.reset();
   tutorialItem = false;
   SetNextType(ItemsTypes::NONE);
@@ -496,7 +516,7 @@ Routine Item::SmoothDestroyRoutine() {
         fx->transform().SetPosition(transform().position());
   co_await WaitForSeconds(kSmoothDestroySeconds);
   // Only this piece's own place is emptied: another piece may have arrived meanwhile.
-  if (Square* sq = square.get(); sq && sq->item == this) ItemSeams::SetSquareItem(sq, nullptr);
+  if (Square* sq = square.get(); sq && sq->item == this) sq->SetItem(nullptr);
   HideSprites(true);
   DestroyBehaviour();
 }

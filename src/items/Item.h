@@ -309,6 +309,8 @@ class Item : public ItemBehaviour,
   /// Switches real falls on (or off): squares hand claimed pieces to the fall routine, and
   /// resting pieces look for a way down every frame. Off, squares place pieces at once.
   static void InstallFalling(bool on = true);
+  /// The clips of a destruction, one drawn uniformly each time.
+  static const std::vector<std::string>& DestroyClips();
   static bool FallingInstalled() { return fallingInstalled_; }
 
   /// Takes the piece off the board and back to the pool (the removal step of every

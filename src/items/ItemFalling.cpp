@@ -12,14 +12,15 @@
 #include "core/LevelManager.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
-#include "items/ItemSeams.h"
 #include "platform/Animator.h"
+#include "platform/Audio.h"
 #include "platform/Physics2D.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "targets/Target.h"
 
 namespace cascade {
 
@@ -343,7 +344,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       waypoints.empty() ? Lifted(SquarePos(square.get())) : Lifted(waypoints.back().destPosition);
   if (Animator* a = anim.get()) a->SetTrigger("stop");
   const bool landedHard = lastLeg > kSoundLeg;
-  if (landedHard && animate) ItemSeams::PlayOneShot(kDropClip);
+  if (landedHard && animate) Audio::PlayOneShot(kDropClip);
   if (landedHard && itemAnimTransform && itemAnimTransform != &transform())
     itemAnimTransform->localScale = {defaultTransformScale.x * kLandingSquashX,
                                      defaultTransformScale.y * kLandingSquashY,
@@ -387,8 +388,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
     const bool jelly = sq->type == SquareTypes::JellyBlock;
     for (const Ref<Item>& i : matched)
       if (i) i->DestroyItem(false, true, nullptr, false);
-    if (jelly && !squares.empty() && DestroyingPipeline::CheckSquares)
-      DestroyingPipeline::CheckSquares(squares);
+    if (jelly && !squares.empty()) Target::CheckSquares(squares);
   }
   OnStopFall();
 }

@@ -1,13 +1,13 @@
 #include "items/ItemSimple.h"
 
+#include "board/Square.h"
 #include "core/LevelManager.h"
-#include "items/ItemSeams.h"
 
 namespace cascade {
 
 void ItemSimple::Destroy(Item* item1, Item*) {
   Item* piece = item1 ? item1 : this;
-  ItemSeams::DestroyBlock(piece->square.get(), false);
+  if (Square* sq = piece->square.get()) sq->DestroyBlock(false);
   piece->DestroyBehaviour();
 }
 

@@ -16,9 +16,9 @@
 #include "core/WaitWhileDestroyPipeline.h"
 #include "core/stand-ins/BoostIcon.h"
 #include "items/Item.h"
-#include "items/ItemSeams.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Rendering.h"
@@ -348,6 +348,9 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         // A pair that nothing combined stays where the swap put it.
         for (const Ref<Item>& i : {dragged, other})
           if (i && !i->destroying && i->gameObject()->activeInHierarchy()) Rest(i.get());
+        if (const LevelData* level = lm->levelData.get())
+          for (const auto& counter : level->GetTargetsByAction(CollectingTypes::ReachBottom))
+            counter->CheckBottom();
         Item* host = dragged && dragged->gameObject()->activeInHierarchy() ? dragged.get()
                      : other && other->gameObject()->activeInHierarchy()   ? other.get()
                                                                            : nullptr;
@@ -358,7 +361,7 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         other->square = neighbor;
         neighbor->SetItem(other.get());
         own->SetItem(dragged.get());
-        ItemSeams::PlayOneShot(kWrongMatchClip);
+        Audio::PlayOneShot(kWrongMatchClip);
         startTime = Time::fixedTime;
         distCovered = 0;
         while (distCovered < 1 - kArrivalEpsilon) {

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "level/ReadHelpers.h"
+#include "platform/SceneObject.h"
+#include "targets/TargetComponent.h"
 #include "targets/TargetLevel.h"
 
 namespace cascade {
@@ -205,22 +207,23 @@ bool LevelData::WaitForMoveOut() const {
                      [](const auto& c) { return c->NotFinishUntilMoveOut; });
 }
 
-TargetCounter* LevelData::SetSquareTarget(SquareTypes squareType) {
+TargetComponent* LevelData::SetSquareTarget(SceneObject* block, SquareTypes squareType) {
   const std::string typeName = ToString(squareType);
   for (const auto& c : TargetCounters) {
     if (c->targetTemplate.empty() || TemplateName(c->targetTemplate) != typeName) continue;
     c->changeCount(1);
-    return c.get();
+    return block ? TargetComponent::Attach(*block) : nullptr;
   }
   return nullptr;
 }
 
-bool LevelData::SetItemTarget(
-    const std::function<bool(const std::string& targetTemplate)>& carriesTagOf) {
-  if (!carriesTagOf) return false;
+void LevelData::SetItemTarget(SceneObject& piece) {
   for (const auto& c : TargetCounters)
-    if (!c->targetTemplate.empty() && c->count > 0 && carriesTagOf(c->targetTemplate)) return true;
-  return false;
+    if (!c->targetTemplate.empty() && c->count > 0 &&
+        TemplateName(c->targetTemplate) == piece.tag) {
+      TargetComponent::Attach(piece);
+      return;
+    }
 }
 
 FieldData& LevelData::AddNewField() {

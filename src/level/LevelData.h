@@ -18,6 +18,9 @@
 
 namespace cascade {
 
+class SceneObject;
+class TargetComponent;
+
 /// One level record. Loading produces a deep copy numbered as asked; everything play changes
 /// (limit, counters, current field) happens on that copy, published as `THIS`.
 class LevelData {
@@ -102,13 +105,12 @@ class LevelData {
   bool WaitForMoveOut() const;
 
   /// Registers one created block layer of `squareType`: the first counter whose template is named
-  /// after the type grows by one and is returned, so the caller attaches a target marker to the
-  /// block object; none when no counter counts that type.
-  TargetCounter* SetSquareTarget(SquareTypes squareType);
-  /// Whether a piece is a target object: some counter with a template still above 0 whose tag
-  /// the piece carries (`carriesTagOf(template)`). The caller attaches a marker unless the piece
-  /// has one.
-  bool SetItemTarget(const std::function<bool(const std::string& targetTemplate)>& carriesTagOf);
+  /// after the type grows by one and the block object (when given) gets a target marker, which is
+  /// returned; none when no counter counts that type.
+  TargetComponent* SetSquareTarget(SceneObject* block, SquareTypes squareType);
+  /// Marks a piece as a target object when some counter still above 0 has a template whose tag
+  /// (the template's name) the piece carries.
+  void SetItemTarget(SceneObject& piece);
 
   // Authoring.
   FieldData& AddNewField();

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "level/LevelData.h"
+#include "targets/TargetComponent.h"
+#include "targets/TargetCounter.h"
 #include "targets/TargetKinds.h"
 
 namespace cascade {
@@ -18,7 +21,40 @@ std::map<std::string, Target::Factory>& Registry() {
   };
   return registry;
 }
+/// The counters of the level being played, held while they are told.
+std::vector<std::shared_ptr<TargetCounter>> Counters() {
+  return LevelData::THIS ? LevelData::THIS->TargetCounters
+                         : std::vector<std::shared_ptr<TargetCounter>>{};
+}
 }  // namespace
+
+Target::Target() {
+  TargetComponent::OnDestroyEvent.Subscribe([this](SceneObject* obj) { DestroyEvent(obj); }, this);
+}
+
+Target::Target(const Target& o)
+    : amount(o.amount),
+      destAmount(o.destAmount),
+      subTargetContainers(o.subTargetContainers),
+      description(o.description) {
+  TargetComponent::OnDestroyEvent.Subscribe([this](SceneObject* obj) { DestroyEvent(obj); }, this);
+}
+
+Target::~Target() {
+  TargetComponent::OnDestroyEvent.UnsubscribeOwner(this);
+}
+
+void Target::CheckItems(const std::vector<Item*>& items) {
+  for (const auto& counter : Counters()) counter->CheckTarget(items);
+}
+
+void Target::CheckSquare(const std::vector<Square*>& squares) {
+  for (const auto& counter : Counters()) counter->CheckTarget(squares, true);
+}
+
+void Target::CheckSquares(const std::vector<Square*>& squares) {
+  for (const auto& counter : Counters()) counter->CheckTarget(squares, true);
+}
 
 std::unique_ptr<Target> Target::Create(const std::string& name) {
   auto it = Registry().find(name);

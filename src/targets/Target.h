@@ -10,7 +10,10 @@
 
 namespace cascade {
 
+class Item;
 class LevelData;
+class SceneObject;
+class Square;
 
 /// Target logic of a level: receives destruction reports and prepares its sub-targets. Whether a
 /// target is reached is decided by the level's target counters, not here.
@@ -21,7 +24,11 @@ class Target {
   std::vector<SubTargetContainer> subTargetContainers;
   std::string description;
 
-  virtual ~Target() = default;
+  /// Every kind hears of every destroyed target marker for its lifetime.
+  Target();
+  Target(const Target& o);
+  Target& operator=(const Target& o) = default;
+  virtual ~Target();
 
   /// Kind name ("JellyBlock").
   virtual std::string GetName() const = 0;
@@ -32,6 +39,13 @@ class Target {
   virtual bool IsIngredientRequire() const { return false; }
   /// Member-wise copy.
   virtual std::unique_ptr<Target> DeepCopy() const = 0;
+  /// A target marker's object was destroyed.
+  virtual void DestroyEvent(SceneObject* /*obj*/) {}
+
+  // ---- Reports, forwarded to every counter of the level being played ----
+  static void CheckItems(const std::vector<Item*>& items);
+  static void CheckSquare(const std::vector<Square*>& squares);
+  static void CheckSquares(const std::vector<Square*>& squares);
 
   using Factory = std::function<std::unique_ptr<Target>()>;
   /// Creates the kind registered under `name`, or nothing for a name outside the registry.

@@ -1,7 +1,7 @@
 #pragma once
 // One live target of the level being played.
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +11,18 @@
 
 namespace cascade {
 
+class Item;
 class LevelData;
+class SceneObject;
+class Sprite;
+class Square;
 class TargetGUI;
 
 /// A live target: what still has to be collected for one entry of the level's target list.
 /// Built when the level is loaded, before its fields exist; block targets counted from the level
-/// then grow by one for every block layer of their type that the fields create.
-class TargetCounter {
+/// then grow by one for every block layer of their type that the fields create. Destroyed target
+/// objects are reported to it; it flies their picture to its slot and counts them on landing.
+class TargetCounter : public std::enable_shared_from_this<TargetCounter> {
  public:
   std::string targetTemplate;  ///< first template of the container, by resource path
   int32_t count = 0;           ///< the amount still missing
@@ -43,32 +48,36 @@ class TargetCounter {
   virtual bool IsTargetReachedSublevel();
   virtual bool IsTotalTargetReached();
 
-  /// `count` and `preCount` become max(`count` + delta, 0); reaching 0 or less tells
-  /// `OnCountDepleted`.
+  /// `count` and `preCount` become max(`count` + delta, 0); reaching 0 or less with the board at
+  /// rest runs the session's win/lose check.
   void changeCount(int32_t delta);
   /// With `game` false a recount from the board; with `game` true the amount shown on screen.
   int32_t GetCount(bool game);
-  /// The goal, from the list or counted from the board (`CountFromBoard`).
+  /// The goal, from the list or counted from the board.
   int32_t GetCountForSquares(bool subLevel);
 
+  // ---- Reports of destroyed and arrived objects ----
+  virtual void CheckTarget(const std::vector<Item*>& items);
+  virtual void CheckTarget(const std::vector<Square*>& squares, bool afterDestroy);
+  /// Collects the target pieces resting on the current field's bottom row.
+  void CheckBottom();
+  /// A target object was destroyed or arrived: one collect flight per picture, landing lowers
+  /// the count. The sprite is not consulted.
+  void OnCheckTarget(SceneObject* obj, const std::shared_ptr<Sprite>& sprite);
+
+  void BindGUI(TargetGUI* slot);
   const std::string& GetTargetName() const;
   bool IsTargetStars() const { return GetTargetName() == "Stars"; }
   int32_t GetSavecount() const { return Savecount; }
   bool ShowsScores() const { return showScores; }
-
-  /// Board counts, supplied by the board once fields exist: for `Destroy` and `Clear` the sprite
-  /// match count of the target markers (of the current field only when asked), for `Spread` the
-  /// squares not showing jelly yet (the hook also refreshes `countALlsquares`). Without it there
-  /// is no board and the count is 0.
-  static inline std::function<int32_t(TargetCounter&, bool currentFieldOnly)> CountFromBoard;
-  /// For the current field: nothing when its ingredients are not placed by the level, else
-  /// whether no ingredient is left on it.
-  static inline std::function<std::optional<bool>()> FieldIngredientsGone;
-  /// Called when a count reaches 0 or less; the session runs its win/lose check when the board
-  /// is not busy.
-  static inline std::function<void(TargetCounter&)> OnCountDepleted;
+  /// How many of the object's pictures are sprites of this target.
+  int32_t SpriteMatchCount(SceneObject& obj) const;
+  bool IsTargetSprite(const std::string& spriteName) const;
 
  private:
+  int32_t GetSquareSpreadCount(bool subLevel);
+  int32_t CountMarkers(bool currentFieldOnly) const;
+
   int32_t Savecount = 0;
   bool showScores = false;
 };

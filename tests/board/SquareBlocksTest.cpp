@@ -10,13 +10,15 @@
 #include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
-#include "board/SquareSeams.h"
-#include "items/ItemSeams.h"
+#include "core/LevelManager.h"
+#include "items/ItemComponents.h"
 #include "items/ItemSpiral.h"
+#include "items/PopupScore.h"
 #include "level/LevelData.h"
 #include "platform/Rendering.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
+#include "targets/AnimateItems.h"
 
 namespace cascade {
 namespace {
@@ -53,9 +55,8 @@ class SquareBlocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterBoardComponents();
-    SquareSeams::Reset();
+    RegisterItemComponents();
   }
-  void TearDown() override { SquareSeams::Reset(); }
 
   FieldBoard* Build(FieldData data) {
     FieldBoard* f = world.CreateObject("Field")->AddComponent<FieldBoard>();
@@ -151,8 +152,13 @@ TEST_F(SquareBlocksTest, OneHitPerPassAndNoneWhileTheRemovedLayerFallsAway) {
          Layer(SquareTypes::SolidBlock)});
   FieldBoard* f = Build(std::move(data));
   Square* solid = f->GetSquare(1, 0);
-  std::vector<int32_t> scores;
-  ItemSeams::OnPopupScore = [&](int32_t v, Vec3, int32_t) { scores.push_back(v); };
+  world.CreateObject("Session")->AddComponent<LevelManager>()->showPopupScores = true;
+  auto scores = [this] {
+    std::vector<std::string> shown;
+    for (PopupScore* p : world.FindObjectsOfType<PopupScore>())
+      shown.push_back(p->gameObject()->GetComponentInChildren<TextRenderer>(true)->text);
+    return shown;
+  };
 
   // A match beside the block hits both its squares in one pass: the block loses one layer.
   f->GetSquare(0, 0)->DestroyBlock();
@@ -160,7 +166,7 @@ TEST_F(SquareBlocksTest, OneHitPerPassAndNoneWhileTheRemovedLayerFallsAway) {
   solid->DestroyBlock();
   EXPECT_EQ(solid->layerTypes.size(), 2u);
   EXPECT_EQ(TopSprite(solid), "block_SolidBlock_2");
-  EXPECT_EQ(scores, (std::vector<int32_t>{30})) << "the removed layer's score is shown";
+  EXPECT_EQ(scores(), (std::vector<std::string>{"30"})) << "the removed layer's score is shown";
 
   Run(0.3);  // the guard has let go, the removed layer is still falling
   f->GetSquare(1, 1)->DestroyBlock();
@@ -177,7 +183,6 @@ TEST_F(SquareBlocksTest, OneHitPerPassAndNoneWhileTheRemovedLayerFallsAway) {
   Run(1);
   EXPECT_TRUE(solid->subSquares.empty());
   EXPECT_EQ(solid->gameObject()->Find("SolidBlock"), nullptr) << "layer objects are destroyed";
-  ItemSeams::OnPopupScore = nullptr;
 }
 
 TEST_F(SquareBlocksTest, IndestructibleBlocksAndDestroyTargetOnlyLayersTakeNoHits) {
@@ -228,7 +233,7 @@ class BigBlockTest : public SquareBlocksTest {
         "Blocks/BigBlock", 0, std::vector<SpriteObject>{{"block_BigBlock_1", true}}, -1, clear,
         false, TargetObject{}, &level));
     LevelData::THIS = &level;
-    SquareSeams::CheckTarget = [this](TargetCounter& c, Square& s) { reports.push_back({&c, &s}); };
+    world.CreateObject("Session")->AddComponent<LevelManager>();
   }
   void TearDown() override {
     LevelData::THIS = nullptr;
@@ -245,8 +250,15 @@ class BigBlockTest : public SquareBlocksTest {
     return Build(std::move(data));
   }
 
+  /// Collect flights started so far (each stays listed until it has landed).
+  size_t Flights() {
+    for (AnimateItems* a : world.FindObjectsOfType<AnimateItems>())
+      if (std::find(seen.begin(), seen.end(), a) == seen.end()) seen.push_back(a);
+    return seen.size();
+  }
+
   LevelData level;
-  std::vector<std::pair<TargetCounter*, Square*>> reports;
+  std::vector<AnimateItems*> seen;
 };
 
 TEST_F(BigBlockTest, AllCoveredCellsShareOneBlockCentredOnThem) {
@@ -277,7 +289,7 @@ TEST_F(BigBlockTest, IsCollectedOnlyOnceEveryCellIsFreeAndThenLeavesAllOfThem) {
 
   owner->CheckBigBlockCleared();
   Run(2);
-  EXPECT_TRUE(reports.empty()) << "not while a cell is covered";
+  EXPECT_EQ(Flights(), 0u) << "not while a cell is covered";
   EXPECT_TRUE(block);
 
   Square* covered = f->GetSquare(1, 1);
@@ -285,11 +297,9 @@ TEST_F(BigBlockTest, IsCollectedOnlyOnceEveryCellIsFreeAndThenLeavesAllOfThem) {
   EXPECT_EQ(covered->GetSubSquare(), block.get());
   EXPECT_TRUE(block->IsCleared());
   Run(1.4);
-  EXPECT_TRUE(reports.empty()) << "collected 1.5 s after the cell was freed";
+  EXPECT_EQ(Flights(), 0u) << "collected 1.5 s after the cell was freed";
   Run(0.2);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].first, level.TargetCounters[0].get());
-  EXPECT_EQ(reports[0].second, covered);
+  ASSERT_EQ(Flights(), 1u) << "the block's picture flies to the target";
   for (Vec2Int cell : {Vec2Int{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
     Square* s = f->GetSquare(cell.x, cell.y);
     EXPECT_TRUE(s->subSquares.empty()) << cell.x << "," << cell.y;
@@ -297,7 +307,8 @@ TEST_F(BigBlockTest, IsCollectedOnlyOnceEveryCellIsFreeAndThenLeavesAllOfThem) {
   }
   Run(2);
   EXPECT_FALSE(block) << "the block object is gone";
-  EXPECT_EQ(reports.size(), 1u) << "no other cell collects it again";
+  EXPECT_EQ(Flights(), 1u) << "no other cell collects it again";
+  EXPECT_EQ(level.TargetCounters[0]->count, 0) << "counted when the picture landed";
 }
 
 TEST_F(BigBlockTest, OverJellyIsStillCollected) {
@@ -309,7 +320,7 @@ TEST_F(BigBlockTest, OverJellyIsStillCollected) {
   EXPECT_EQ(jellyCell->type, SquareTypes::JellyBlock);
   jellyCell->CheckBigBlockCleared();
   Run(2);
-  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(Flights(), 1u);
   EXPECT_EQ(jellyCell->layerTypes, (Types{SquareTypes::JellyBlock}));
   EXPECT_TRUE(f->GetSquare(0, 0)->subSquares.empty());
 }

@@ -448,8 +448,11 @@ TEST_F(SessionTest, DeveloperKeysOnlyWithHotkeysEnabled) {
   EXPECT_EQ(lm().levelData->limit, 1);
 
   Input::FeedKeyDown(KeyCode::W);
-  world.Step(0.1);
-  EXPECT_EQ(lm().gameStatus(), GameState::Win);
+  world.Frame(kDt);
+  Input::FeedKeyUp(KeyCode::W);
+  EXPECT_EQ(lm().gameStatus(), GameState::PreWinAnimations);
+  ASSERT_TRUE(world.StepUntil([&] { return lm().gameStatus() == GameState::Win; }, 10, kDt))
+      << "the bonus phase ends in the win";
   EXPECT_GE(lm().stars, 1);
   EXPECT_EQ(Shown("MenuComplete"), 1);
   EXPECT_FLOAT_EQ(Time::timeScale, 1);

@@ -9,7 +9,6 @@
 
 #include "core/GameBlocker.h"
 #include "core/LevelManager.h"
-#include "core/TurnBoardSeams.h"
 #include "core/WaitForNextMove.h"
 #include "core/WaitForSubLevelChange.h"
 #include "core/WaitWhileCollect.h"
@@ -18,6 +17,7 @@
 #include "items/ItemTestBoard.h"
 #include "matching/BonusItemCombiner.h"
 #include "matching/CombineManager.h"
+#include "targets/AnimateItems.h"
 
 namespace cascade {
 namespace {
@@ -50,7 +50,6 @@ class TurnPipelineTest : public test::ItemBoardTest {
   void TearDown() override {
     LevelManager::OnTurnEnd.UnsubscribeOwner(this);
     LevelManager::OnCombo.UnsubscribeOwner(this);
-    TurnBoardSeams::FliesToTarget = nullptr;
     test::ItemBoardTest::TearDown();
   }
 
@@ -212,7 +211,7 @@ TEST_F(TurnPipelineTest, AStuckDestructionIsRescuedAfterOneSecond) {
   ASSERT_TRUE(Settle(2));
   EXPECT_TRUE(Pooled(stuck));
   EXPECT_EQ(At(1, 1)->GetItem(), nullptr);
-  EXPECT_TRUE(popups.empty()) << "the rescue shows no score";
+  EXPECT_TRUE(Popups().empty()) << "the rescue shows no score";
   EXPECT_EQ(turnEnds, 1);
 }
 
@@ -257,7 +256,8 @@ TEST_F(TurnPipelineTest, CollectFlightsDelayOnlyTheTurnsEnd) {
   Paint({"abc", "bca", "cab"});
   SceneObject* toTarget = world.CreateObject("toTarget");
   SceneObject* offBoard = world.CreateObject("offBoard");
-  TurnBoardSeams::FliesToTarget = [toTarget](const SceneObject& o) { return &o == toTarget; };
+  toTarget->AddComponent<AnimateItems>()->target = true;
+  offBoard->AddComponent<AnimateItems>();
   lm->animateItems = {toTarget, offBoard};
   EXPECT_TRUE(WaitWhileCollect().keepWaiting());
 

@@ -10,10 +10,11 @@
 #include "board/BoardTestData.h"
 #include "core/LevelManager.h"
 #include "items/DestroyingPipeline.h"
-#include "items/ItemSeams.h"
+#include "level/LevelData.h"
 #include "matching/MatchTestBoard.h"
 #include "platform/Animator.h"
 #include "platform/Time.h"
+#include "targets/TargetCounter.h"
 
 namespace cascade {
 namespace {
@@ -42,20 +43,15 @@ class DestroyingPipelineTest : public ::testing::Test {
     ASSERT_EQ(board->error, "");
     mascot = world.CreateObject("Pim")->AddComponent<Animator>();
     DestroyingPipeline::FindMascot = [this] { return mascot; };
-    DestroyingPipeline::CheckSquares = [this](const std::vector<Square*>& squares) {
-      reports.push_back({squares, frame});
-    };
-    ItemSeams::OnItemsCounted = [this](const std::vector<Item*>& items) {
-      for (Item* item : items) destroyed.push_back({item, frame});
-    };
+    level.TargetCounters.push_back(std::make_shared<Recorder>(*this));
+    LevelData::THIS = &level;
     pipeline = world.CreateObject("Pipeline")->AddComponent<DestroyingPipeline>();
     Step();
     ASSERT_EQ(DestroyingPipeline::THIS, pipeline);
   }
   void TearDown() override {
     DestroyingPipeline::FindMascot = nullptr;
-    DestroyingPipeline::CheckSquares = nullptr;
-    ItemSeams::OnItemsCounted = nullptr;
+    LevelData::THIS = nullptr;
   }
 
   void Step(int frames = 1) {
@@ -91,7 +87,21 @@ class DestroyingPipelineTest : public ::testing::Test {
     int frame;
   };
 
+  /// A target that writes down what it is told, and when.
+  struct Recorder : TargetCounter {
+    explicit Recorder(DestroyingPipelineTest& t)
+        : TargetCounter("", 0, {}, -1, std::nullopt, false, TargetObject{}), test(t) {}
+    void CheckTarget(const std::vector<Item*>& items) override {
+      for (Item* item : items) test.destroyed.push_back({item, test.frame});
+    }
+    void CheckTarget(const std::vector<Square*>& squares, bool) override {
+      test.reports.push_back({squares, test.frame});
+    }
+    DestroyingPipelineTest& test;
+  };
+
   World world;
+  LevelData level;
   std::unique_ptr<test::MatchBoard> board;
   Animator* mascot = nullptr;
   DestroyingPipeline* pipeline = nullptr;

@@ -100,7 +100,7 @@ TEST_F(EffectsTest, FloatingScoreShowsTheValueInThePieceColourThenGoes) {
   const PopupScore defaults;
   for (const Case& c : {Case{0, "red"}, Case{1, "blue"}, Case{5, "orange"}, Case{9, ""}}) {
     SCOPED_TRACE(c.color);
-    ItemSeams::ShowPopupScore(40, at, c.color);
+    lm->ShowPopupScore(40, at, c.color);
     auto popups = world.FindObjectsOfType<PopupScore>(false);
     ASSERT_EQ(popups.size(), 1u);
     Ref<PopupScore> popup = popups.front();
@@ -124,13 +124,13 @@ TEST_F(EffectsTest, FloatingScoreShowsTheValueInThePieceColourThenGoes) {
   // The session's own colours win; with floating scores off nothing shows.
   lm->scoresColors = {Color::Black()};
   lm->scoresColorsOutline = {Color::White()};
-  ItemSeams::ShowPopupScore(10, at, 0);
+  lm->ShowPopupScore(10, at, 0);
   auto popups = world.FindObjectsOfType<PopupScore>(false);
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups.front()->gameObject()->GetComponent<TextRenderer>()->color, Color::Black());
   Seconds(1);
   lm->showPopupScores = false;
-  ItemSeams::ShowPopupScore(10, at, 0);
+  lm->ShowPopupScore(10, at, 0);
   EXPECT_EQ(Visible("popup"), 0);
 }
 

@@ -149,7 +149,7 @@ TEST_F(FallTest, ALandingNextToAFallingPieceOfItsColourLeavesTheMatchToTheTurn) 
   ASSERT_TRUE(world.StepUntil([&] { return !piece->falling && Piece(2, 1) == piece; }, 1, kDt));
   world.Step(0.5, kDt);
   EXPECT_FALSE(piece->destroying);
-  EXPECT_TRUE(counted.empty());
+  EXPECT_EQ(LevelManager::Score, 0) << "nothing was destroyed";
 }
 
 TEST_F(FallTest, FallBlockersFreezeAFallThatGoesOnFromTheSameSpot) {

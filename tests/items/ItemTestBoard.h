@@ -12,12 +12,11 @@
 #include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
-#include "board/SquareSeams.h"
 #include "core/LevelManager.h"
 #include "items/Item.h"
 #include "items/ItemBehaviour.h"
 #include "items/ItemComponents.h"
-#include "items/ItemSeams.h"
+#include "items/PopupScore.h"
 #include "level/LevelData.h"
 #include "platform/Audio.h"
 #include "platform/PlayerPrefs.h"
@@ -50,24 +49,24 @@ class ItemBoardTest : public ::testing::Test {
     Audio::Reset();
     Random::InitState(7);
     Item::InstallFalling(false);  // pieces land at once unless a test asks for real falls
-    SquareSeams::Reset();
     RegisterBoardComponents();
     RegisterItemComponents();
     ItemBehaviour::finishBonusCounter = 0;
     LevelManager::Score = 0;
-    ItemSeams::OnItemsCounted = [this](const std::vector<Item*>& items) {
-      for (Item* i : items) counted.emplace_back(i);
-    };
-    ItemSeams::OnPopupScore = [this](int32_t value, Vec3, int32_t color) {
-      popups.push_back({value, color});
-    };
-    ItemSeams::Log = [this](const std::string& line) { traces.push_back(line); };
+    LevelManager::Log = [this](const std::string& line) { traces.push_back(line); };
     root.Write("Scriptable/PoolSettings.json", PoolSettings(poolCopies, poolExpands));
 
     lm = world.CreateObject("controller")->AddComponent<LevelManager>();
+    lm->showPopupScores = true;
     world.Frame(kDt);  // the session starts on the map
     level = std::make_shared<LevelData>();
     level->colorLimit = 5;
+    // A target nothing on these boards meets, so no turn end finishes the level.
+    TargetContainer never;
+    never.name = "CollectItems";
+    level->TargetCounters.push_back(
+        std::make_shared<TargetCounter>("", 1000, std::vector<SpriteObject>{{"nothing", true}}, -1,
+                                        never, false, TargetObject{}, level.get()));
     lm->levelData = level;
     lm->GameStatus = GameState::Playing;  // no entry actions: nothing else runs on the board
     world.CreateObject("pool")->AddComponent<ObjectPooler>();
@@ -75,10 +74,7 @@ class ItemBoardTest : public ::testing::Test {
     Audio::TakePlayed();
   }
   void TearDown() override {
-    ItemSeams::OnItemsCounted = nullptr;
-    ItemSeams::OnPopupScore = nullptr;
-    ItemSeams::Log = nullptr;
-    SquareSeams::Reset();
+    LevelManager::Log = nullptr;
     Item::usedItem.reset();
   }
 
@@ -98,8 +94,10 @@ class ItemBoardTest : public ::testing::Test {
   Square* At(int col, int row) const { return field->GetSquare(col, row); }
   /// A piece of `type` and `color` made on the square.
   Item* Put(int col, int row, ItemsTypes type = ItemsTypes::NONE, int32_t color = 0) {
-    Item* item = ItemSeams::GenItem(At(col, row), false, type, color);
+    Item* item = At(col, row)->GenItem(false, type, color, nullptr);
     EXPECT_NE(item, nullptr) << ToString(type);
+    // Laid out by hand: the square takes it even with pieces resting above it.
+    if (item) At(col, row)->SetItem(item);
     return item;
   }
   void Frames(int n) {
@@ -115,11 +113,8 @@ class ItemBoardTest : public ::testing::Test {
   LevelManager* lm = nullptr;
   std::shared_ptr<LevelData> level;
   FieldBoard* field = nullptr;
-  std::vector<Ref<Item>> counted;
-  struct Popup {
-    int32_t value, color;
-  };
-  std::vector<Popup> popups;
+  /// The floating scores on screen, oldest first.
+  std::vector<PopupScore*> Popups() const { return world.FindObjectsOfType<PopupScore>(); }
   std::vector<std::string> traces;
 };
 

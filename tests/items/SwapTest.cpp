@@ -34,7 +34,7 @@ TEST_F(SwapTest, AMatchingDragIsKeptSpendsOneMoveAndTheGapsFillFromAbove) {
   EXPECT_EQ(lm->moveID, 1);
   EXPECT_EQ(lm->lastDraggedItem.get(), dragged);
   EXPECT_EQ(lm->lastSwitchedItem.get(), other);
-  EXPECT_GE(counted.size(), 3u) << "the line of three was destroyed";
+  EXPECT_GE(LevelManager::Score, 30) << "the line of three was destroyed";
   EXPECT_EQ(Piece(0, 3), above) << "the piece above fell into the gap";
   EXPECT_EQ(Piece(2, 3), other) << "the partner fell back down";
   EXPECT_EQ(Piece(0, 0), nullptr) << "nothing refills this board";

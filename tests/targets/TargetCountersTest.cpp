@@ -7,6 +7,9 @@
 
 #include "level/LevelTestData.h"
 #include "level/LoadingManager.h"
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+#include "targets/TargetComponent.h"
 #include "targets/TargetKinds.h"
 
 namespace cascade {
@@ -119,27 +122,35 @@ TEST_F(TargetCounters, LevelWideQuestions) {
   EXPECT_EQ(stars.level->GetTargetContainersForUI().size(), 1u);
 }
 
-TEST_F(TargetCounters, CreatedBlockLayersGrowTheirCounter) {
-  int depleted = 0;
-  TargetCounter::OnCountDepleted = [&](TargetCounter&) { ++depleted; };
+TEST_F(TargetCounters, CreatedBlockLayersGrowTheirCounterAndCarryAMarker) {
   LevelLoadResult res = Load({test::TargetEntry(kCollectItems, 5, "item_red"),
                               test::TargetEntry(kJelly, 0, "block_jelly")});
   ASSERT_TRUE(res) << res.error;
   LevelData& level = *res.level;
   TargetCounter* jelly = level.TargetCounters[1].get();
+  World world;
+  SceneObject* layer = world.CreateObject("JellyBlock");
 
-  EXPECT_EQ(level.SetSquareTarget(SquareTypes::JellyBlock), jelly);
-  EXPECT_EQ(level.SetSquareTarget(SquareTypes::JellyBlock), jelly);
+  EXPECT_NE(level.SetSquareTarget(layer, SquareTypes::JellyBlock), nullptr);
+  EXPECT_EQ(level.SetSquareTarget(nullptr, SquareTypes::JellyBlock), nullptr) << "no object";
   EXPECT_EQ(jelly->count, 2);
   EXPECT_EQ(jelly->preCount, 2);
-  EXPECT_EQ(level.SetSquareTarget(SquareTypes::SolidBlock), nullptr);
+  EXPECT_EQ(layer->GetComponents<TargetComponent>().size(), 1u) << "one marker per object";
+  EXPECT_EQ(level.SetSquareTarget(layer, SquareTypes::SolidBlock), nullptr);
 
-  auto tagged = [](const std::string& templ) { return templ == "Items/Item"; };
-  EXPECT_TRUE(level.SetItemTarget(tagged));
+  // Pieces carrying the tag of a template a counter still waits for are marked.
+  SceneObject* piece = world.CreateObject("piece");
+  SceneObject* other = world.CreateObject("other");
+  piece->tag = "Item";
+  level.SetItemTarget(*piece);
+  level.SetItemTarget(*other);
+  EXPECT_NE(piece->GetComponent<TargetComponent>(), nullptr);
+  EXPECT_EQ(other->GetComponent<TargetComponent>(), nullptr);
   level.TargetCounters[0]->changeCount(-5);
-  EXPECT_EQ(depleted, 1);
-  EXPECT_FALSE(level.SetItemTarget(tagged)) << "a finished counter marks no more pieces";
-  TargetCounter::OnCountDepleted = nullptr;
+  SceneObject* late = world.CreateObject("late");
+  late->tag = "Item";
+  level.SetItemTarget(*late);
+  EXPECT_EQ(late->GetComponent<TargetComponent>(), nullptr) << "a finished counter marks none";
 }
 
 TEST_F(TargetCounters, TargetKindsPrepareTheirSubTargets) {

@@ -11,6 +11,8 @@ class InitScript {
  public:
   static inline int32_t lifes = 5;
   static inline int32_t CapOfLife = 5;
+  /// When set, a won level keeps the life it cost.
+  static inline bool losingLifeEveryGame = false;
   static inline int32_t ShowRateEvery = 0;  ///< 0: the rating dialog is never offered
   static inline std::string DateOfExit;
   static inline int32_t rateShown = 0;     ///< times the rating dialog was offered

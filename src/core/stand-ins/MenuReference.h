@@ -12,7 +12,10 @@ namespace cascade {
 /// "PreFailed" (the continue offer) is refused at once, which sets `GameOver`.
 class MenuReference {
  public:
-  static inline std::vector<std::string> shown;  ///< popups shown since launch, in order
+  static inline std::vector<std::string> shown;   ///< popups shown since launch, in order
+  static inline std::vector<std::string> hidden;  ///< popups hidden since launch, in order
+
+  static void Hide(const std::string& popup) { hidden.push_back(popup); }
 
   static void Show(const std::string& popup) {
     shown.push_back(popup);
