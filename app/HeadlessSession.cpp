@@ -92,6 +92,8 @@ void HeadlessSession::Step() {
 namespace {
 constexpr double kWaitForInputSeconds = 30;
 constexpr double kWaitForTurnSeconds = 60;
+/// Game seconds a moves level rests before playing to its end stops in `Playing`.
+constexpr double kRestSeconds = 2;
 constexpr double kUndoneAfterSeconds = 0.5;  // a rejected swap has gone back by then
 
 bool InputFree(const LevelManager* lm) {
@@ -161,6 +163,25 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
     return "the board did not come to rest within " +
            std::to_string(static_cast<int>(kWaitForTurnSeconds)) + " game seconds";
   return "";
+}
+
+std::string HeadlessSession::PlayToEnd(double maxSeconds) {
+  const long frames = static_cast<long>(maxSeconds / kStep);
+  long restingFrames = 0;
+  for (long i = 0; i < frames; ++i) {
+    const LevelManager* lm = LevelManager::THIS;
+    if (!lm) return "the session is gone";
+    const GameState state = lm->gameStatus();
+    if (state == GameState::Win || state == GameState::GameOver || state == GameState::BombFailed)
+      return "";
+    // At rest with moves left and nothing flying: without a move nothing more happens.
+    const bool moves = lm->levelData && lm->levelData->limitType == LIMIT::MOVES;
+    restingFrames = moves && InputFree(lm) && lm->animateItems.empty() ? restingFrames + 1 : 0;
+    if (restingFrames * kStep >= kRestSeconds) return "";
+    Step();
+  }
+  return "the level did not end within " + std::to_string(static_cast<int>(maxSeconds)) +
+         " game seconds";
 }
 
 namespace {
@@ -240,7 +261,7 @@ nlohmann::ordered_json HeadlessSession::Describe() const {
   json targets = json::array();
   if (data)
     for (const auto& t : data->TargetCounters)
-      if (t) targets.push_back({{"name", t->GetTargetName()}, {"count", t->count}});
+      if (t) targets.push_back({{"name", t->GetTargetName()}, {"count", t->GetCount(true)}});
   out["targets"] = targets;
 
   json board = {{"cols", 0}, {"rows", 0}, {"cells", json::array()}};

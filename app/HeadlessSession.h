@@ -32,6 +32,10 @@ class HeadlessSession {
   /// has ended, the state changed or the swap went back. Empty on success, else why the move
   /// could not be made. `kept` tells whether the swap stayed (a move was spent).
   std::string PlayMove(int col, int row, Vec2Int delta, bool& kept);
+  /// Steps with no input until the level ends (`Win`, `GameOver` or `BombFailed`; a continue
+  /// offer is declined) or, on a moves level, comes to rest in `Playing` with moves left. An
+  /// error when neither happens within `maxSeconds` of game time.
+  std::string PlayToEnd(double maxSeconds = 900);
   /// Only the drag of PlayMove: once input is free, feeds it and returns at once (the turn
   /// runs in the frames the caller steps).
   std::string BeginMove(int col, int row, Vec2Int delta);

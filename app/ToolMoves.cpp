@@ -103,6 +103,13 @@ int RunMovesTool(const Options& o) {
     line["move"] = move;
     std::cout << line.dump() << "\n";
   }
+  if (o.HasFlag("--to-end")) {
+    if (std::string why = session.PlayToEnd(); !why.empty()) {
+      std::cerr << "cascade moves: " << why << "\n";
+      return 1;
+    }
+    std::cout << session.Describe().dump() << "\n";
+  }
   return 0;
 }
 

@@ -13,10 +13,13 @@ const std::vector<Tool>& Tools() {
        {},
        RunBoardTool},
       {"moves",
-       "moves LEVEL --moves \"C,R,DIR ...\" [--seed N] [--data DIR]...",
+       "moves LEVEL --moves \"C,R,DIR ...\" [--to-end] [--seed N] [--save DIR] [--data DIR]...",
        "play moves (DIR: up, down, left, right; down is towards larger rows) headless and print "
        "the board after each",
-       {{"--moves", true, "\"C,R,DIR ...\"", "the moves to play, in order"}},
+       {{"--moves", true, "\"C,R,DIR ...\"", "the moves to play, in order"},
+        {"--to-end", false, "",
+         "then play on without input until the level is won or lost (a moves level with moves "
+         "left stops at rest) and print the board once more"}},
        RunMovesTool},
   };
   return tools;

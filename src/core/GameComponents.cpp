@@ -4,6 +4,8 @@
 #include "core/CoreComponents.h"
 #include "core/WinTrail.h"
 #include "gui/HeadsUpStrip.h"
+#include "gui/LevelEndBanner.h"
+#include "gui/ScreenCounter.h"
 #include "items/DestroyingPipeline.h"
 #include "items/Item.h"
 #include "items/ItemComponents.h"
@@ -22,6 +24,8 @@ void RegisterGameComponents() {
   Templates::Register<WinTrail>("WinTrail");
   RegisterTargetComponents();
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
+  Templates::Register<ScreenCounter>("ScreenCounter");
+  Templates::Register<LevelEndBanner>("LevelEndBanner");
 }
 
 }  // namespace cascade

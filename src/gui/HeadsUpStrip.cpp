@@ -1,6 +1,7 @@
 #include "gui/HeadsUpStrip.h"
 
 #include "core/LevelManager.h"
+#include "gui/ScreenCounter.h"
 #include "level/LevelData.h"
 #include "platform/Camera.h"
 #include "platform/Record.h"
@@ -9,6 +10,7 @@
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "targets/TargetCounter.h"
+#include "targets/TargetGUI.h"
 
 namespace cascade {
 namespace {
@@ -57,61 +59,79 @@ void HeadsUpStrip::Awake() {
   panel->color = {0.55f, 0.62f, 0.95f, 0.95f};
   panel->raycastTarget = false;
 
-  // Positions are relative to the bar's centre.
+  // Positions are relative to the bar's centre. The numbers are screen counters named after
+  // what they show.
   const float left = -(w - 2 * kMargin) / 2;
-  level_ = Label(bar, "Level", left + 90, -38, 160, 30, true);
+  Label(bar, "LevelCaption", left + 60, -38, 100, 26, false)->text = "LEVEL";
+  Label(bar, "Level", left + 130, -38, 60, 30, true)->gameObject()->AddComponent<ScreenCounter>();
   limitCaption_ = Label(bar, "LimitCaption", left + 90, 12, 160, 22, false);
-  limit_ = Label(bar, "Limit", left + 90, 46, 160, 44, true);
-  scoreCaption_ = Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false);
-  score_ = Label(bar, "Score", left + 260, 46, 180, 36, true);
-  scoreCaption_->text = "SCORE";
+  Label(bar, "Limit", left + 90, 46, 160, 44, true)->gameObject()->AddComponent<ScreenCounter>();
+  Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false)->text = "SCORE";
+  Label(bar, "Score", left + 260, 46, 180, 36, true)->gameObject()->AddComponent<ScreenCounter>();
 
   SceneObject* slots = Child(bar, "Targets", {170, 0}, {300, kBarHeight});
+  UIText* description = Label(bar, "TargetDescription", left + 260, -38, 240, 20, false);
   for (int i = 0; i < maxTargets; ++i) {
     float x = -120 + 80.f * static_cast<float>(i);
     SceneObject* slot = Child(slots, "Target" + std::to_string(i), {x, -14}, {64, 64});
+    auto* gui = slot->AddComponent<TargetGUI>();
     auto* icon = slot->AddComponent<UIImage>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    UIText* count = Label(slots, "Count" + std::to_string(i), x, 44, 80, 28, true);
-    targets_.push_back({icon, count});
+    gui->image = icon;
+    gui->text = Label(slot, "Count", 0, 58, 96, 28, true);
+    for (const char* mark : {"Check", "Uncheck"}) {
+      SceneObject* o = Child(slot, mark, {22, 22}, {34, 34});
+      auto* img = o->AddComponent<UIImage>();
+      img->sprite = Sprites::Get(mark == std::string("Check") ? "tick" : "cross");
+      img->raycastTarget = false;
+      o->SetActive(false);
+      (mark == std::string("Check") ? gui->check : gui->uncheck) = o;
+    }
   }
+  slots->AddComponent<TargetGUIGroup>()->description = description;
+  completeWord_ = Banner("CompleteWord", "Complete!", {1, 0.85f, 0.3f, 1});
+  failedWord_ = Banner("FailedWord", "Out of moves", {1, 0.45f, 0.4f, 1});
+}
+
+SceneObject* HeadsUpStrip::Banner(const std::string& name, const std::string& text,
+                                  const Color& color) {
+  const float w = static_cast<float>(Screen::width);
+  SceneObject* o =
+      Child(gameObject(), name, {w / 2, static_cast<float>(Screen::height) * 0.42f}, {w, 140});
+  UIText* label = Label(o, "Text", 0, 0, w, 96, true);
+  label->text = text;
+  label->color = color;
+  label->outlineWidth = 6;
+  o->SetActive(false);
+  return o;
+}
+
+void HeadsUpStrip::Start() {
+  // The session's banners and the trails' start point are this screen's, unless authored.
+  LevelManager* lm = LevelManager::THIS;
+  if (!lm) return;
+  if (!lm->CompleteWord) lm->CompleteWord = completeWord_;
+  if (!lm->FailedWord) lm->FailedWord = failedWord_;
+  if (!lm->movesTransform && bar_) lm->movesTransform = bar_->Find("Limit");
 }
 
 void HeadsUpStrip::LateUpdate() {
   LevelManager* lm = LevelManager::THIS;
   const LevelData* data = lm ? lm->levelData.get() : nullptr;
   bool playing = lm && data && lm->levelLoaded;
-  if (bar_) bar_->SetActive(playing);
-  if (!playing) return;
-  level_->text = "LEVEL " + std::to_string(lm->currentLevel);
-  bool timed = data->limitType == LIMIT::TIME;
+  if (bar_ && bar_->activeSelf() != playing) bar_->SetActive(playing);
+  if (!playing) {
+    // Banners belong to the level they were shown in.
+    for (SceneObject* b : {completeWord_.get(), failedWord_.get()})
+      if (b && b->activeSelf()) b->SetActive(false);
+    return;
+  }
+  const bool timed = data->limitType == LIMIT::TIME;
   limitCaption_->text = timed ? "TIME" : "MOVES";
-  if (timed) {
-    int s = std::max(0, data->limit);
-    limit_->text = std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
-  } else {
-    limit_->text = std::to_string(std::max(0, data->limit));
-  }
-  score_->text = std::to_string(LevelManager::Score);
-
-  size_t shown = 0;
-  for (const auto& counter : data->TargetCounters) {
-    if (!counter || shown >= targets_.size()) break;
-    TargetSlot& slot = targets_[shown++];
-    std::string icon = counter->extraObject.empty() ? "star" : counter->extraObject;
-    if (!slot.icon->sprite || slot.icon->sprite->name != icon)
-      slot.icon->sprite = Sprites::Get(icon);
-    slot.icon->gameObject()->SetActive(true);
-    slot.count->gameObject()->SetActive(true);
-    slot.count->text = counter->IsTargetStars() ? std::to_string(lm->stars) + "/" +
-                                                      std::to_string(std::max(1, counter->count))
-                                                : std::to_string(std::max(0, counter->count));
-  }
-  for (size_t i = shown; i < targets_.size(); ++i) {
-    targets_[i].icon->gameObject()->SetActive(false);
-    targets_[i].count->gameObject()->SetActive(false);
-  }
+  if (SceneObject* failed = failedWord_.get())
+    if (UIText* t = failed->GetComponentInChildren<UIText>(true))
+      t->text = timed ? "Out of time" : "Out of moves";
 }
 
 }  // namespace cascade

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 
 namespace cascade {
@@ -20,19 +21,16 @@ class HeadsUpStrip : public Component {
   int maxTargets = 4;  ///< target slots shown
 
   void Awake() override;
+  void Start() override;
   void LateUpdate() override;
   void Read(RecordReader& r, TemplateContext& ctx) override;
 
  private:
-  struct TargetSlot {
-    Ref<UIImage> icon;
-    Ref<UIText> count;
-  };
   UIText* Label(SceneObject* parent, const std::string& name, float x, float y, float w, int size,
                 bool bold);
-  Ref<SceneObject> bar_;
-  Ref<UIText> level_, score_, scoreCaption_, limit_, limitCaption_;
-  std::vector<TargetSlot> targets_;
+  SceneObject* Banner(const std::string& name, const std::string& text, const Color& color);
+  Ref<SceneObject> bar_, completeWord_, failedWord_;
+  Ref<UIText> limitCaption_;
 };
 
 }  // namespace cascade

@@ -5,11 +5,11 @@
 namespace cascade {
 
 namespace {
+/// The text of the player's language; the entry's own (built-in) text where there is none.
 std::string Localize(const LocalizationIndex& entry) {
-  if (!TargetContainer::Translate) return "";
-  std::optional<std::string> text = TargetContainer::Translate(entry.index);
-  if (!text) return "";
-  return text->empty() ? entry.text : *text;
+  std::optional<std::string> text =
+      TargetContainer::Translate ? TargetContainer::Translate(entry.index) : std::nullopt;
+  return text && !text->empty() ? *text : entry.text;
 }
 }  // namespace
 

@@ -42,9 +42,10 @@ TEST(MovesToolTest, AKeptMoveOnEveryShippedLevelSpendsAMoveScoresAndSettles) {
     const auto& b1 = after["board"]["cells"];
     for (size_t r = 0; r < b0.size(); ++r)
       for (size_t c = 0; c < b0[r].size(); ++c)
-        if (!b0[r][c]["item"].is_null())
+        if (!b0[r][c]["item"].is_null()) {
           EXPECT_FALSE(b1[r][c]["item"].is_null())
               << name << ": cell " << c << "," << r << " was not refilled";
+        }
     // Block targets count what is left on the board (all its fields: checked on one-field levels).
     for (const auto& t : after["targets"]) {
       if (after["fields"] != 1) break;

@@ -1,0 +1,130 @@
+#include "gui/LevelEndBanner.h"
+
+#include <algorithm>
+#include "core/LevelManager.h"
+
+#include "level/LevelData.h"
+#include "platform/Camera.h"
+#include "platform/SceneObject.h"
+#include "platform/Sprite.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+#include "targets/TargetCounter.h"
+
+namespace cascade {
+namespace {
+
+constexpr float kPanelWidth = 600, kPanelHeight = 520;
+constexpr float kStarSize = 140, kStarGap = 160;
+const Color kTitleWin{1, 0.86f, 0.3f, 1};
+const Color kTitleLoss{1, 0.5f, 0.45f, 1};
+const Color kOutline{0.16f, 0.07f, 0.2f, 1};
+
+SceneObject* Child(SceneObject* parent, const std::string& name, Vec2 centre, Vec2 size) {
+  SceneObject* o = World::Current().CreateObject(name, parent);
+  o->transform().localPosition = centre;
+  o->AddComponent<RectTransform>()->size = size;
+  return o;
+}
+
+UIText* Text(SceneObject* parent, const std::string& name, float y, int size) {
+  auto* t = Child(parent, name, {0, y}, {kPanelWidth - 40, size * 1.5f})->AddComponent<UIText>();
+  t->fontSize = size;
+  t->outlineColor = kOutline;
+  t->outlineWidth = 4;
+  return t;
+}
+
+}  // namespace
+
+void LevelEndBanner::Awake() {
+  SceneObject* root = gameObject();
+  if (!root->GetComponent<Canvas>()) root->AddComponent<Canvas>()->sortingOrder = 20;
+  const Vec2 centre{static_cast<float>(Screen::width) / 2, static_cast<float>(Screen::height) / 2};
+  SceneObject* panel = Child(root, "Panel", centre, {kPanelWidth, kPanelHeight});
+  auto* back = panel->AddComponent<UIImage>();
+  back->sprite = Sprites::Get("panel");
+  back->type = ImageType::Sliced;
+  back->color = {0.42f, 0.3f, 0.62f, 0.96f};
+  panel_ = panel;
+  title_ = Text(panel, "Title", -180, 64);
+  for (int i = 0; i < 3; ++i) {
+    const float x = kStarGap * static_cast<float>(i - 1);
+    const float y = i == 1 ? -50.f : -30.f;  // the middle star stands a little higher
+    auto* img = Child(panel, "Star" + std::to_string(i + 1), {x, y}, {kStarSize, kStarSize})
+                    ->AddComponent<UIImage>();
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    stars_.emplace_back(img);
+  }
+  line1_ = Text(panel, "Line1", 100, 44);
+  line2_ = Text(panel, "Line2", 170, 30);
+  panel->SetActive(false);
+}
+
+void LevelEndBanner::OnEnable() {
+  LevelManager::OnWin.Subscribe([this] { ShowWin(); }, this);
+  LevelManager::OnLose.Subscribe([this] { ShowLoss(); }, this);
+  LevelManager::OnEnterGame.Subscribe([this] { Hide(); }, this);
+  LevelManager::OnMapState.Subscribe([this] { Hide(); }, this);
+}
+
+void LevelEndBanner::OnDisable() {
+  for (auto* e : {&LevelManager::OnWin, &LevelManager::OnLose, &LevelManager::OnEnterGame,
+                  &LevelManager::OnMapState})
+    e->UnsubscribeOwner(this);
+}
+
+void LevelEndBanner::ShowWin() {
+  const LevelManager* lm = LevelManager::THIS;
+  const int earned = lm ? std::max(lm->stars, 1) : 1;
+  title_->text = "Level complete!";
+  title_->color = kTitleWin;
+  for (size_t i = 0; i < stars_.size(); ++i) {
+    stars_[i]->gameObject()->SetActive(true);
+    stars_[i]->sprite = Sprites::Get(static_cast<int>(i) < earned ? "star" : "star_empty");
+  }
+  line1_->text = "Score " + std::to_string(LevelManager::Score);
+  line2_->text = lm && lm->levelData ? "Level " + std::to_string(lm->currentLevel) : "";
+  panel_->SetActive(true);
+}
+
+void LevelEndBanner::ShowLoss() {
+  const LevelManager* lm = LevelManager::THIS;
+  const LevelData* level = lm ? lm->levelData.get() : nullptr;
+  title_->text = "Level failed";
+  title_->color = kTitleLoss;
+  for (const Ref<UIImage>& s : stars_) s->gameObject()->SetActive(false);
+  std::string missed;
+  if (level)
+    for (const auto& counter : level->TargetCounters)
+      if (counter && counter->targetLevel && !counter->IsTotalTargetReached()) {
+        missed = counter->targetLevel->GetFailedDescription();
+        break;
+      }
+  const bool timed = level && level->limitType == LIMIT::TIME;
+  line1_->text = missed.empty() ? (timed ? "Out of time" : "Out of moves") : missed;
+  line2_->text = "Score " + std::to_string(LevelManager::Score);
+  panel_->SetActive(true);
+}
+
+void LevelEndBanner::Hide() {
+  if (panel_) panel_->SetActive(false);
+}
+
+bool LevelEndBanner::Shown() const {
+  return panel_ && panel_->activeSelf();
+}
+
+std::vector<std::string> LevelEndBanner::Texts() const {
+  return {title_->text, line1_->text, line2_->text};
+}
+
+int LevelEndBanner::StarsShown() const {
+  int n = 0;
+  for (const Ref<UIImage>& s : stars_)
+    if (s->gameObject()->activeSelf() && s->sprite && s->sprite->name == "star") ++n;
+  return n;
+}
+
+}  // namespace cascade
