@@ -47,8 +47,11 @@ std::string ScreenCounter::TextFor(const std::string& name) {
   const bool timed = level->limitType == LIMIT::TIME;
   if (name == "Limit")
     return timed ? Clock(level->limit) : std::to_string(std::max(0, level->limit));
-  if (name == "FailedCount")
-    return "+" + std::to_string(timed ? lm->ExtraFailedSecs : lm->ExtraFailedMoves);
+  if (name == "FailedCount") {
+    std::string more = std::to_string(timed ? lm->ExtraFailedSecs : lm->ExtraFailedMoves);
+    more.insert(more.begin(), '+');
+    return more;
+  }
   if (name == "FailedPrice") return std::to_string(lm->FailedCost);
   if (name == "TargetScore") return std::to_string(level->star1);
   if (name == "FailedDescription") {
