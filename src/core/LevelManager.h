@@ -241,6 +241,8 @@ class LevelManager : public Component {
   /// The bonus phase: remaining moves become striped pieces that go off one by one.
   Routine PreWinAnimationsCor();
   Routine PreWinLoop(int32_t limit);
+  /// Waits `seconds`, or less when the player skips the bonus phase.
+  Routine SkippableWait(float seconds);
   /// Preference keys of a level's stored stars ("Level.007.StarsCount") and best score.
   static std::string StarsKey(int32_t level);
   static std::string ScoreKey(int32_t level);

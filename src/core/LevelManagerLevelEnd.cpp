@@ -18,6 +18,7 @@
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
+#include "platform/Time.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "targets/AnimateItems.h"
@@ -159,6 +160,11 @@ Routine LevelManager::PreWinAnimationsCor() {
   SetGameStatus(GameState::Win);
 }
 
+Routine LevelManager::SkippableWait(float seconds) {
+  const double until = Time::time + seconds;
+  co_await WaitUntil([this, until] { return skipWin || Time::time >= until; });
+}
+
 Routine LevelManager::PreWinLoop(int32_t limit) {
   FieldBoard* field = Field();
   if (!field || !levelData) co_return;
@@ -172,14 +178,15 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
   for (const Ref<Item>& target : targets) {
     if (!target) continue;
     WinTrail* trail = WinTrail::Launch(winTrail, start, target.get(), [this, timed](Item* piece) {
-      if (!timed && levelData) levelData->limit -= 1;
+      // A trail landing after the moves were cleared takes nothing: the limit never goes below 0.
+      if (!timed && levelData && levelData->limit > 0) levelData->limit -= 1;
       if (!piece || !piece->gameObject() || !piece->gameObject()->activeInHierarchy()) return;
       piece->SetNextType(Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPED
                                                   : ItemsTypes::HORIZONTAL_STRIPED);
       piece->ChangeType(nullptr, true, true);
     });
     launched = launched || trail;
-    co_await WaitForSeconds(kTrailInterval);
+    co_await SkippableWait(kTrailInterval);
     if (skipWin) co_return;
   }
   if (launched) {
@@ -208,12 +215,12 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
       // Combinations come with the bonus pieces themselves; until then each goes off alone.
       next->DestroyItem(false, true, nullptr, false);
       dragBlocked = true;
-      co_await WaitForSeconds(kSetOffInterval);
+      co_await SkippableWait(kSetOffInterval);
       if (skipWin) co_return;
       FindMatches();
       continue;
     }
-    co_await WaitWhile([this] { return findMatchesStarted; });
+    co_await WaitWhile([this] { return findMatchesStarted && !skipWin; });
     if (skipWin) co_return;
     const auto more = field->GetAllExtaItems();
     const bool fresh = std::any_of(more.begin(), more.end(), [&tries](Item* i) {
@@ -227,10 +234,10 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
     co_await WaitForFixedUpdate{};
     if (skipWin) co_return;
   }
-  co_await WaitForSeconds(kBannerDelay);
+  co_await SkippableWait(kBannerDelay);
   if (skipWin) co_return;
   MenuReference::Show("PreCompleteBanner");
-  co_await WaitForSeconds(kBannerSeconds);
+  co_await SkippableWait(kBannerSeconds);
   MenuReference::Hide("PreCompleteBanner");
 }
 

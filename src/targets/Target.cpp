@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/LevelManager.h"
 #include "level/LevelData.h"
 #include "targets/TargetComponent.h"
 #include "targets/TargetCounter.h"
@@ -23,8 +24,9 @@ std::map<std::string, Target::Factory>& Registry() {
 }
 /// The counters of the level being played, held while they are told.
 std::vector<std::shared_ptr<TargetCounter>> Counters() {
-  return LevelData::THIS ? LevelData::THIS->TargetCounters
-                         : std::vector<std::shared_ptr<TargetCounter>>{};
+  const LevelManager* lm = LevelManager::THIS;
+  const LevelData* level = lm && lm->levelData ? lm->levelData.get() : LevelData::THIS;
+  return level ? level->TargetCounters : std::vector<std::shared_ptr<TargetCounter>>{};
 }
 }  // namespace
 
