@@ -119,7 +119,8 @@ void LevelManager::ShowPopupScore(int32_t value, Vec3 position, int32_t color) {
 void LevelManager::StoreResults() {
   const int32_t level = currentLevel;
   // A won level is worth a star, so the next one opens whatever the score.
-  const int32_t earned = std::max(stars, 1);
+  stars = std::max(stars, 1);
+  const int32_t earned = stars;
   if (PlayerPrefs::GetInt(StarsKey(level)) < earned) PlayerPrefs::SetInt(StarsKey(level), earned);
   if (PlayerPrefs::GetInt(ScoreKey(level)) < Score) PlayerPrefs::SetInt(ScoreKey(level), Score);
   if (PlayerPrefs::GetInt("ReachedLevel") <= level) PlayerPrefs::SetInt("ReachedLevel", level + 1);
