@@ -9,6 +9,7 @@
 #include "HeadlessSession.h"
 #include "TempDir.h"
 #include "core/LevelManager.h"
+#include "items/DestroyingPipeline.h"
 #include "platform/PlayerPrefs.h"
 
 namespace cascade {
@@ -77,6 +78,24 @@ TEST(LevelEndToolTest, ALostLevelStoresNothing) {
   EXPECT_FALSE(PlayerPrefs::HasKey("Score1"));
   EXPECT_FALSE(PlayerPrefs::HasKey("ReachedLevel"));
   PlayerPrefs::Close();
+}
+
+TEST(LevelEndToolTest, AMatchOfAPlayedMoveGoesThroughTheDestroyingPipeline) {
+  HeadlessSession session;
+  Options o;
+  o.dataRoots = {CASCADE_TEST_DATA};
+  o.seed = 2;
+  ASSERT_TRUE(session.Init(o) && session.StartLevel(1)) << session.error();
+  ASSERT_NE(DestroyingPipeline::THIS, nullptr) << "the game scene has one";
+  auto swap = session.FindMatchingSwap();
+  ASSERT_TRUE(swap);
+  ASSERT_EQ(session.BeginMove(swap->col, swap->row, swap->delta), "");
+  bool queued = false;
+  for (int i = 0; i < 120 && !queued; ++i) {
+    session.Step();
+    queued = !DestroyingPipeline::THIS->pipeline.empty();
+  }
+  EXPECT_TRUE(queued) << "the swap's match was handed to the pipeline";
 }
 
 TEST(LevelEndToolTest, AMovesLevelWithMovesLeftStopsAtRestInPlay) {

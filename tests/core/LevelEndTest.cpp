@@ -86,6 +86,20 @@ TEST_F(LevelEndTest, TheCheckDecidesByLimitAndTargets) {
   EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }
 
+TEST_F(LevelEndTest, ASecondCheckForTheSameMoveEntersNoEndStateAgain) {
+  Paint({"abc", "bca", "cab"});
+  CollectRed(5);
+  level->limit = 0;
+  const size_t shownBefore = MenuReference::shown.size();
+  lm->CheckWinLose();  // a landing flight
+  lm->CheckWinLose();  // the turn's end
+  world.Step(4, kDt);
+  EXPECT_EQ(lm->gameStatus(), GameState::GameOver) << "the offer is declined";
+  std::vector<std::string> shown(MenuReference::shown.begin() + shownBefore,
+                                 MenuReference::shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"PreFailed", "MenuFailed"}));
+}
+
 TEST_F(LevelEndTest, ALastFieldIsNeverLeftForAFieldThatDoesNotExist) {
   Paint({"abc", "bca", "cab"});
   TargetCounter* t = CollectRed(5);
