@@ -70,7 +70,9 @@ void HeadsUpStrip::Awake() {
   Label(bar, "Score", left + 260, 46, 180, 36, true)->gameObject()->AddComponent<ScreenCounter>();
 
   SceneObject* slots = Child(bar, "Targets", {170, 0}, {300, kBarHeight});
-  UIText* description = Label(bar, "TargetDescription", left + 260, -38, 240, 20, false);
+  // What the targets ask, in words, on a ribbon just below the strip.
+  UIText* description = Label(bar, "TargetDescription", 0, kBarHeight / 2 + 26, w - 80, 26, true);
+  description->color = kCaption;
   for (int i = 0; i < maxTargets; ++i) {
     float x = -120 + 80.f * static_cast<float>(i);
     SceneObject* slot = Child(slots, "Target" + std::to_string(i), {x, -14}, {64, 64});

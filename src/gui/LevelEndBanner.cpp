@@ -47,18 +47,18 @@ void LevelEndBanner::Awake() {
   back->type = ImageType::Sliced;
   back->color = {0.42f, 0.3f, 0.62f, 0.96f};
   panel_ = panel;
-  title_ = Text(panel, "Title", -180, 64);
+  title_ = Text(panel, "Title", -190, 56);
   for (int i = 0; i < 3; ++i) {
     const float x = kStarGap * static_cast<float>(i - 1);
-    const float y = i == 1 ? -50.f : -30.f;  // the middle star stands a little higher
+    const float y = i == 1 ? -60.f : -40.f;  // the middle star stands a little higher
     auto* img = Child(panel, "Star" + std::to_string(i + 1), {x, y}, {kStarSize, kStarSize})
                     ->AddComponent<UIImage>();
     img->preserveAspect = true;
     img->raycastTarget = false;
     stars_.emplace_back(img);
   }
-  line1_ = Text(panel, "Line1", 100, 44);
-  line2_ = Text(panel, "Line2", 170, 30);
+  line1_ = Text(panel, "Line1", 100, 34);
+  line2_ = Text(panel, "Line2", 175, 30);
   panel->SetActive(false);
 }
 
@@ -76,7 +76,8 @@ void LevelEndBanner::OnDisable() {
 }
 
 void LevelEndBanner::ShowWin() {
-  const LevelManager* lm = LevelManager::THIS;
+  LevelManager* lm = LevelManager::THIS;
+  if (lm && lm->CompleteWord) lm->CompleteWord->SetActive(false);  // the banner says it now
   const int earned = lm ? std::max(lm->stars, 1) : 1;
   title_->text = "Level complete!";
   title_->color = kTitleWin;
@@ -90,20 +91,27 @@ void LevelEndBanner::ShowWin() {
 }
 
 void LevelEndBanner::ShowLoss() {
-  const LevelManager* lm = LevelManager::THIS;
+  LevelManager* lm = LevelManager::THIS;
+  if (lm && lm->FailedWord) lm->FailedWord->SetActive(false);
   const LevelData* level = lm ? lm->levelData.get() : nullptr;
   title_->text = "Level failed";
   title_->color = kTitleLoss;
-  for (const Ref<UIImage>& s : stars_) s->gameObject()->SetActive(false);
-  std::string missed;
+  // The missed target's picture stands where the stars of a win would.
+  const TargetCounter* missed = nullptr;
   if (level)
     for (const auto& counter : level->TargetCounters)
       if (counter && counter->targetLevel && !counter->IsTotalTargetReached()) {
-        missed = counter->targetLevel->GetFailedDescription();
+        missed = counter.get();
         break;
       }
+  for (size_t i = 0; i < stars_.size(); ++i) {
+    const bool middle = i == 1 && missed && !missed->extraObject.empty();
+    stars_[i]->gameObject()->SetActive(middle);
+    if (middle) stars_[i]->sprite = Sprites::Get(missed->extraObject);
+  }
+  const std::string what = missed ? missed->targetLevel->GetFailedDescription() : "";
   const bool timed = level && level->limitType == LIMIT::TIME;
-  line1_->text = missed.empty() ? (timed ? "Out of time" : "Out of moves") : missed;
+  line1_->text = what.empty() ? (timed ? "Out of time" : "Out of moves") : what;
   line2_->text = "Score " + std::to_string(LevelManager::Score);
   panel_->SetActive(true);
 }
