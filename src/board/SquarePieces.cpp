@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "board/FieldBoard.h"
-#include "board/PieceEntrySeams.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
@@ -164,7 +163,7 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
     LevelManager::Report(gameObject()->name + " gen item " + obj->name + " pos " +
                          std::to_string(p.x) + ", " + std::to_string(p.y));
   }
-  if (piece->needFall) PieceEntrySeams::Fall(*piece, *this);
+  if (piece->needFall) piece->FallTo(*this);
   return piece;
 }
 
@@ -210,17 +209,8 @@ void Square::CheckFallOut() {
       LevelManager::Report(piece->gameObject()->name + " start fall, target - " +
                            target->gameObject()->name);
     piece->falling = true;
-    PieceEntrySeams::Fall(*piece, *target);
+    piece->FallTo(*target);
   }
-}
-
-void PieceEntrySeams::StandInFall(Item& item, Square& target) {
-  Ref<Item> held(&item);
-  item.PlaceOnSquare();
-  item.falling = false;
-  item.needFall = false;
-  item.SetJustCreatedItem(false);
-  if (held && item.square == &target) target.CheckFallOut();
 }
 
 // ---- Searches -------------------------------------------------------------------------------

@@ -19,7 +19,6 @@ void RegisterGameComponents() {
   RegisterBoardComponents();
   RegisterCoreComponents();
   RegisterItemComponents();
-  Item::InstallFalling();  // squares hand pieces down the flow by real falls
   Templates::Register<DestroyingPipeline>("DestroyingPipeline");
   Templates::Register<WinTrail>("WinTrail");
   RegisterTargetComponents();

@@ -306,12 +306,10 @@ class Item : public ItemBehaviour,
   void StopFallFinished();
   /// Shows the teleport effect of a square the piece passes.
   void TeleportationEffect(Square* square);
-  /// Switches real falls on (or off): squares hand claimed pieces to the fall routine, and
-  /// resting pieces look for a way down every frame. Off, squares place pieces at once.
-  static void InstallFalling(bool on = true);
+  /// Starts the fall to `target`, a square the piece has just claimed.
+  void FallTo(Square& target);
   /// The clips of a destruction, one drawn uniformly each time.
   static const std::vector<std::string>& DestroyClips();
-  static bool FallingInstalled() { return fallingInstalled_; }
 
   /// Takes the piece off the board and back to the pool (the removal step of every
   /// destruction); see ItemBehaviour::DestroyBehaviour.
@@ -343,7 +341,6 @@ class Item : public ItemBehaviour,
   void ResetForUse();
   int32_t OwnColorHash() const;
 
-  static inline bool fallingInstalled_ = false;
   Coroutine protection_;
   Coroutine hint_;
   /// The renderers' own drawing layers and mask interplay, restored after entering.

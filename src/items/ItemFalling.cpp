@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "board/FieldBoard.h"
-#include "board/PieceEntrySeams.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "items/DestroyingPipeline.h"
@@ -72,27 +71,19 @@ Vec2 Rotate(Vec2 v, float degrees) {
 
 }  // namespace
 
-void Item::InstallFalling(bool on) {
-  fallingInstalled_ = on;
-  if (!on) {
-    PieceEntrySeams::StartFall = nullptr;
-    return;
-  }
-  PieceEntrySeams::StartFall = [](Item& item, Square& target) {
-    // The square has already claimed the target and marked the piece as falling; the fall
-    // routine takes over from here.
-    if (item.fallingID == 0) item.falling = false;
-    item.needFall = true;
-    item.StartFallingTo(item.GenerateWaypoints(&target));
-  };
+void Item::FallTo(Square& target) {
+  // The square has already claimed the target and marked the piece as falling; the fall
+  // routine takes over from here.
+  if (fallingID == 0) falling = false;
+  needFall = true;
+  StartFallingTo(GenerateWaypoints(&target));
 }
 
 // ---- Triggers -------------------------------------------------------------------------------
 
 void Item::UpdateFalling() {
   const LevelManager* lm = LevelManager::THIS;
-  if (!fallingInstalled_ || falling || !square || !lm || lm->gameStatus() == GameState::RegenLevel)
-    return;
+  if (falling || !square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
   if (!field || field.get() != lm->Field()) return;
   CheckSquareBelow();
 }

@@ -94,7 +94,8 @@ TEST_F(PieceEntryTest, AnEmptiedEntryCellRefillsAndTheColumnFills) {
   BuildField(Grid(2, 4));
   EXPECT_TRUE(field->GetItems().empty());
   At(0, 0)->SetItem(nullptr);
-  // The new piece enters and is handed down; each time the entry cell empties again.
+  // The new piece enters and falls down; each time the entry cell empties again.
+  world.Step(3, kDt);
   for (int row = 0; row < 4; ++row) EXPECT_NE(ItemAt(0, row), nullptr) << row;
   EXPECT_EQ(ItemAt(1, 0), nullptr) << "only the emptied entry cell refills";
   EXPECT_TRUE(field->GetEmptySquares().size() == 4u);
@@ -117,7 +118,7 @@ TEST_F(PieceEntryTest, SpawnerCellMakesItsProductAndShowsItsIcon) {
   EXPECT_EQ(d->SpawnItemRenderer->sprite->name, "marmalade_red");
   EXPECT_FALSE(d->SpawnItemRenderer_2->gameObject()->activeSelf()) << "one product, one icon";
   At(0, 0)->SetItem(nullptr);
-  ASSERT_NE(ItemAt(0, 2), nullptr);
+  ASSERT_TRUE(world.StepUntil([&] { return ItemAt(0, 2) != nullptr; }, 1, kDt));
   EXPECT_EQ(ItemAt(0, 2)->currentType, ItemsTypes::MARMALADE);
 }
 
@@ -132,11 +133,10 @@ TEST_F(PieceEntryTest, IngredientSpawnerMakesOneOfAKindAtATimeOnEveryOtherFrame)
   Square* entry = At(0, 0);
 
   entry->SetItem(nullptr);
-  ASSERT_NE(ItemAt(0, 3), nullptr);
+  ASSERT_TRUE(world.StepUntil([&] { return ItemAt(0, 3) != nullptr; }, 1, kDt));
   EXPECT_EQ(ItemAt(0, 3)->currentType, ItemsTypes::INGREDIENT);
   EXPECT_EQ(ItemAt(0, 3)->GetSprite()->name, "ingredient_01");
-  EXPECT_EQ(ItemAt(0, 2), nullptr) << "the next piece comes one frame later";
-  Frames(3);
+  world.Step(3, kDt);
   for (int row = 0; row < 3; ++row) ASSERT_NE(ItemAt(0, row), nullptr) << row;
   EXPECT_EQ(Ingredients(), 1) << "one of a kind while it is on the board";
 

@@ -1,7 +1,6 @@
 #pragma once
 // A session preparing or playing a small field built from a definition, with the pool of the
 // shipped pieces; the loop is stepped by hand.
-#include "board/PieceEntrySeams.h"
 #include "items/ItemTestBoard.h"
 
 namespace cascade::test {
@@ -16,16 +15,6 @@ inline SquareTypeLayer Layer(SquareTypes type) {
 /// Builds fields from any definition, in the state the test names.
 class PieceOpsTest : public ItemBoardTest {
  protected:
-  // The board's side is tested on its own: a piece that falls lands at once.
-  void SetUp() override {
-    ItemBoardTest::SetUp();
-    savedFall_ = PieceEntrySeams::StartFall;
-    PieceEntrySeams::StartFall = nullptr;
-  }
-  void TearDown() override {
-    PieceEntrySeams::StartFall = savedFall_;
-    ItemBoardTest::TearDown();
-  }
   /// Builds `data` while the session is in `state` (start pieces are made while preparing).
   void BuildField(const FieldData& data, GameState state = GameState::Playing) {
     lm->GameStatus = state;
@@ -50,7 +39,6 @@ class PieceOpsTest : public ItemBoardTest {
   }
 
  private:
-  std::function<void(Item&, Square&)> savedFall_;
 };
 
 }  // namespace cascade::test

@@ -173,7 +173,9 @@ TEST_F(SquarePieceOpsTest, CheckFallOutHandsThePieceDownUnlessFallsAreStopped) {
   EXPECT_EQ(At(0, 3)->GetItem(), piece);
   EXPECT_EQ(piece->square.get(), At(0, 3));
   EXPECT_EQ(piece->previousSquare.get(), At(0, 0));
-  EXPECT_FALSE(piece->falling) << "the stand-in fall lands at once";
+  EXPECT_TRUE(piece->falling) << "it falls to the square it claimed";
+  ASSERT_TRUE(world.StepUntil([&] { return !piece->falling; }, 2, kDt));
+  EXPECT_NEAR(piece->transform().position().y, At(0, 3)->transform().position().y, 1e-3);
 }
 
 }  // namespace

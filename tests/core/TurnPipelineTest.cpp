@@ -203,6 +203,7 @@ TEST_F(TurnPipelineTest, PraiseNeedsThreeMatches) {
 TEST_F(TurnPipelineTest, AStuckDestructionIsRescuedAfterOneSecond) {
   Paint({"abc", "bca", "cab"});
   Item* stuck = Piece(1, 1);
+  Item* above = Piece(1, 0);
   stuck->destroying = true;  // lost: no destruction runs for it
   StartTurn();
   world.Step(0.9, kDt);
@@ -210,7 +211,7 @@ TEST_F(TurnPipelineTest, AStuckDestructionIsRescuedAfterOneSecond) {
   EXPECT_FALSE(Pooled(stuck));
   ASSERT_TRUE(Settle(2));
   EXPECT_TRUE(Pooled(stuck));
-  EXPECT_EQ(At(1, 1)->GetItem(), nullptr);
+  EXPECT_EQ(At(1, 1)->GetItem(), above) << "the piece above fell into its place";
   EXPECT_TRUE(Popups().empty()) << "the rescue shows no score";
   EXPECT_EQ(turnEnds, 1);
 }

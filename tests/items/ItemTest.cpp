@@ -218,7 +218,7 @@ TEST_F(ItemDestroyTest, ProtectionsHoldAgainstMatchesButNotAgainstExplosions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Item* piece = Put(0, 0, ItemsTypes::NONE, 1);
+    Item* piece = Put(0, 1, ItemsTypes::NONE, 1);
     c.protect(*piece);
     piece->destroyNext = true;
     piece->DestroyItem(true, true, nullptr, false);
@@ -226,14 +226,15 @@ TEST_F(ItemDestroyTest, ProtectionsHoldAgainstMatchesButNotAgainstExplosions) {
     EXPECT_FALSE(piece->destroyNext) << "a refused destruction is cancelled";
     Frames(3);
     EXPECT_FALSE(Pooled(piece)) << "a match leaves it";
-    EXPECT_EQ(At(0, 0)->GetItem(), piece);
+    world.StepUntil([&] { return !piece->falling; }, 1, kDt);  // one that must fall lands
+    EXPECT_EQ(At(0, 1)->GetItem(), piece);
 
     piece->DestroyItem(true, true, bomb, false);
     EXPECT_TRUE(piece->destroying);
     EXPECT_EQ(piece->switchItem, bomb) << "the cause is remembered";
     Frames(3);
     EXPECT_TRUE(Pooled(piece)) << "an explosion takes it";
-    At(0, 0)->item = nullptr;
+    At(0, 1)->item = nullptr;
   }
 
   // A flying marmalade that picked the piece gets through as well.
@@ -256,17 +257,17 @@ TEST_F(ItemDestroyTest, TheProtectionOfAFreshBonusLastsHalfASecondToEightTenths)
 
 TEST_F(ItemDestroyTest, AWireHoldsItsPieceUntilTheWireIsBroken) {
   Build(3, 3);
-  At(1, 1)->SetType(SquareTypes::WireBlock, 1, SquareTypes::NONE, 0);
-  ASSERT_EQ(At(1, 1)->type, SquareTypes::WireBlock);
-  Item* piece = Put(1, 1, ItemsTypes::NONE, 2);
-  Item* bomb = Put(0, 0, ItemsTypes::PACKAGE, 0);
+  At(1, 2)->SetType(SquareTypes::WireBlock, 1, SquareTypes::NONE, 0);
+  ASSERT_EQ(At(1, 2)->type, SquareTypes::WireBlock);
+  Item* piece = Put(1, 2, ItemsTypes::NONE, 2);
+  Item* bomb = Put(0, 2, ItemsTypes::PACKAGE, 0);
 
   piece->DestroyItem(true, true, bomb, false);
   EXPECT_FALSE(piece->destroying);
-  EXPECT_EQ(At(1, 1)->type, SquareTypes::EmptySquare) << "the wire took the hit";
+  EXPECT_EQ(At(1, 2)->type, SquareTypes::EmptySquare) << "the wire took the hit";
   EXPECT_EQ(LevelManager::Score, 0);
   Frames(3);
-  EXPECT_EQ(At(1, 1)->GetItem(), piece);
+  EXPECT_EQ(At(1, 2)->GetItem(), piece);
   EXPECT_FALSE(Pooled(piece));
 
   world.Step(0.25);  // past the square's damage guard

@@ -48,7 +48,6 @@ class ItemBoardTest : public ::testing::Test {
     Time::Reset();
     Audio::Reset();
     Random::InitState(7);
-    Item::InstallFalling(false);  // pieces land at once unless a test asks for real falls
     RegisterBoardComponents();
     RegisterItemComponents();
     ItemBehaviour::finishBonusCounter = 0;
@@ -58,7 +57,9 @@ class ItemBoardTest : public ::testing::Test {
 
     lm = world.CreateObject("controller")->AddComponent<LevelManager>();
     lm->showPopupScores = true;
-    world.Frame(kDt);  // the session starts on the map
+    lm->fallingCurve = AnimationCurve(std::vector<Keyframe>{{0, 6, 0, 0}, {0.3f, 10, 0, 0}});
+    lm->waitAfterFall = 0.03f;  // the game scene's fall speed
+    world.Frame(kDt);           // the session starts on the map
     level = std::make_shared<LevelData>();
     level->colorLimit = 5;
     // A target nothing on these boards meets, so no turn end finishes the level.

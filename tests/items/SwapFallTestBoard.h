@@ -24,23 +24,19 @@ class FourMakesStriped : public BonusItemCombiner {
   }
 };
 
-/// ItemBoardTest with falls switched on, the scene's fall speed, a camera and a pipeline.
+/// ItemBoardTest with input, a camera and a pipeline.
 class SwapFallBoardTest : public ItemBoardTest {
  protected:
   void SetUp() override {
     ItemBoardTest::SetUp();
     Input::Install();
     Input::Reset();
-    Item::InstallFalling(true);
-    lm->fallingCurve = AnimationCurve(std::vector<Keyframe>{{0, 6, 0, 0}, {0.3f, 10, 0, 0}});
-    lm->waitAfterFall = 0.03f;
     level->limitType = LIMIT::MOVES;
     level->limit = 10;
     camera = world.CreateObject("camera")->AddComponent<Camera>();
     world.CreateObject("pipeline")->AddComponent<DestroyingPipeline>();
   }
   void TearDown() override {
-    Item::InstallFalling(false);
     Input::Reset();
     ItemBoardTest::TearDown();
   }
