@@ -1,6 +1,7 @@
 #include "gui/HeadsUpStrip.h"
 
 #include "core/LevelManager.h"
+#include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
 #include "level/LevelData.h"
 #include "platform/Camera.h"
@@ -92,6 +93,9 @@ void HeadsUpStrip::Awake() {
     }
   }
   slots->AddComponent<TargetGUIGroup>()->description = description;
+  // The score bar, under the ribbon.
+  SceneObject* progress = Child(bar, "ProgressBar", {0, kBarHeight / 2 + 74}, {w - 160, 40});
+  progress->AddComponent<ProgressBarScript>()->width = w - 160;
   completeWord_ = Banner("CompleteWord", "Complete!", {1, 0.85f, 0.3f, 1});
   failedWord_ = Banner("FailedWord", "Out of moves", {1, 0.45f, 0.4f, 1});
 }
