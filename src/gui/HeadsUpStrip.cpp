@@ -3,6 +3,7 @@
 #include "core/LevelManager.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
+#include "gui/UIElement.h"
 #include "level/LevelData.h"
 #include "platform/Camera.h"
 #include "platform/Record.h"
@@ -22,13 +23,6 @@ const Color kCaption{0.78f, 0.86f, 1.0f, 1};
 const Color kValue{1, 1, 1, 1};
 const Color kOutline{0.05f, 0.08f, 0.2f, 0.9f};
 
-SceneObject* Child(SceneObject* parent, const std::string& name, Vec2 centre, Vec2 size) {
-  SceneObject* o = World::Current().CreateObject(name, parent);
-  o->transform().localPosition = centre;
-  o->AddComponent<RectTransform>()->size = size;
-  return o;
-}
-
 }  // namespace
 
 void HeadsUpStrip::Read(RecordReader& r, TemplateContext&) {
@@ -38,7 +32,7 @@ void HeadsUpStrip::Read(RecordReader& r, TemplateContext&) {
 UIText* HeadsUpStrip::Label(SceneObject* parent, const std::string& name, float x, float y, float w,
                             int size, bool bold) {
   auto* text =
-      Child(parent, name, {x, y}, {w, static_cast<float>(size) * 1.4f})->AddComponent<UIText>();
+      UIElement(parent, name, {x, y}, {w, static_cast<float>(size) * 1.4f})->AddComponent<UIText>();
   text->fontSize = size;
   text->bold = bold;
   text->outlineColor = kOutline;
@@ -52,7 +46,7 @@ void HeadsUpStrip::Awake() {
   root->AddComponent<Canvas>()->sortingOrder = 5;
   const float w = static_cast<float>(Screen::width);
   SceneObject* bar =
-      Child(root, "Bar", {w / 2, kMargin + kBarHeight / 2}, {w - 2 * kMargin, kBarHeight});
+      UIElement(root, "Bar", {w / 2, kMargin + kBarHeight / 2}, {w - 2 * kMargin, kBarHeight});
   bar_ = bar;
   auto* panel = bar->AddComponent<UIImage>();
   panel->sprite = Sprites::Get("panel");
@@ -70,13 +64,13 @@ void HeadsUpStrip::Awake() {
   Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false)->text = "SCORE";
   Label(bar, "Score", left + 260, 46, 180, 36, true)->gameObject()->AddComponent<ScreenCounter>();
 
-  SceneObject* slots = Child(bar, "Targets", {170, 0}, {300, kBarHeight});
+  SceneObject* slots = UIElement(bar, "Targets", {170, 0}, {300, kBarHeight});
   // What the targets ask, in words, on a ribbon just below the strip.
   UIText* description = Label(bar, "TargetDescription", 0, kBarHeight / 2 + 26, w - 80, 26, true);
   description->color = kCaption;
   for (int i = 0; i < maxTargets; ++i) {
     float x = -120 + 80.f * static_cast<float>(i);
-    SceneObject* slot = Child(slots, "Target" + std::to_string(i), {x, -14}, {64, 64});
+    SceneObject* slot = UIElement(slots, "Target" + std::to_string(i), {x, -14}, {64, 64});
     auto* gui = slot->AddComponent<TargetGUI>();
     auto* icon = slot->AddComponent<UIImage>();
     icon->preserveAspect = true;
@@ -84,7 +78,7 @@ void HeadsUpStrip::Awake() {
     gui->image = icon;
     gui->text = Label(slot, "Count", 0, 58, 96, 28, true);
     for (const char* mark : {"Check", "Uncheck"}) {
-      SceneObject* o = Child(slot, mark, {22, 22}, {34, 34});
+      SceneObject* o = UIElement(slot, mark, {22, 22}, {34, 34});
       auto* img = o->AddComponent<UIImage>();
       img->sprite = Sprites::Get(mark == std::string("Check") ? "tick" : "cross");
       img->raycastTarget = false;
@@ -94,7 +88,7 @@ void HeadsUpStrip::Awake() {
   }
   slots->AddComponent<TargetGUIGroup>()->description = description;
   // The score bar, under the ribbon.
-  SceneObject* progress = Child(bar, "ProgressBar", {0, kBarHeight / 2 + 74}, {w - 160, 40});
+  SceneObject* progress = UIElement(bar, "ProgressBar", {0, kBarHeight / 2 + 74}, {w - 160, 40});
   progress->AddComponent<ProgressBarScript>()->width = w - 160;
   completeWord_ = Banner("CompleteWord", "Complete!", {1, 0.85f, 0.3f, 1});
   failedWord_ = Banner("FailedWord", "Out of moves", {1, 0.45f, 0.4f, 1});
@@ -104,7 +98,7 @@ SceneObject* HeadsUpStrip::Banner(const std::string& name, const std::string& te
                                   const Color& color) {
   const float w = static_cast<float>(Screen::width);
   SceneObject* o =
-      Child(gameObject(), name, {w / 2, static_cast<float>(Screen::height) * 0.42f}, {w, 140});
+      UIElement(gameObject(), name, {w / 2, static_cast<float>(Screen::height) * 0.42f}, {w, 140});
   UIText* label = Label(o, "Text", 0, 0, w, 96, true);
   label->text = text;
   label->color = color;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "core/LevelManager.h"
+#include "gui/UIElement.h"
 
 #include "level/LevelData.h"
 #include "platform/Camera.h"
@@ -20,15 +21,9 @@ const Color kTitleWin{1, 0.86f, 0.3f, 1};
 const Color kTitleLoss{1, 0.5f, 0.45f, 1};
 const Color kOutline{0.16f, 0.07f, 0.2f, 1};
 
-SceneObject* Child(SceneObject* parent, const std::string& name, Vec2 centre, Vec2 size) {
-  SceneObject* o = World::Current().CreateObject(name, parent);
-  o->transform().localPosition = centre;
-  o->AddComponent<RectTransform>()->size = size;
-  return o;
-}
-
 UIText* Text(SceneObject* parent, const std::string& name, float y, int size) {
-  auto* t = Child(parent, name, {0, y}, {kPanelWidth - 40, size * 1.5f})->AddComponent<UIText>();
+  auto* t =
+      UIElement(parent, name, {0, y}, {kPanelWidth - 40, size * 1.5f})->AddComponent<UIText>();
   t->fontSize = size;
   t->outlineColor = kOutline;
   t->outlineWidth = 4;
@@ -41,7 +36,7 @@ void LevelEndBanner::Awake() {
   SceneObject* root = gameObject();
   if (!root->GetComponent<Canvas>()) root->AddComponent<Canvas>()->sortingOrder = 20;
   const Vec2 centre{static_cast<float>(Screen::width) / 2, static_cast<float>(Screen::height) / 2};
-  SceneObject* panel = Child(root, "Panel", centre, {kPanelWidth, kPanelHeight});
+  SceneObject* panel = UIElement(root, "Panel", centre, {kPanelWidth, kPanelHeight});
   auto* back = panel->AddComponent<UIImage>();
   back->sprite = Sprites::Get("panel");
   back->type = ImageType::Sliced;
@@ -51,7 +46,7 @@ void LevelEndBanner::Awake() {
   for (int i = 0; i < 3; ++i) {
     const float x = kStarGap * static_cast<float>(i - 1);
     const float y = i == 1 ? -60.f : -40.f;  // the middle star stands a little higher
-    auto* img = Child(panel, "Star" + std::to_string(i + 1), {x, y}, {kStarSize, kStarSize})
+    auto* img = UIElement(panel, "Star" + std::to_string(i + 1), {x, y}, {kStarSize, kStarSize})
                     ->AddComponent<UIImage>();
     img->preserveAspect = true;
     img->raycastTarget = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LevelManager.h"
+#include "gui/UIElement.h"
 #include "level/LevelData.h"
 #include "platform/SceneObject.h"
 #include "platform/Sprite.h"
@@ -14,13 +15,6 @@ namespace {
 
 constexpr float kStarSize = 40;
 const Color kDim{0.35f, 0.35f, 0.45f, 1};
-
-SceneObject* Child(SceneObject* parent, const std::string& name, Vec2 centre, Vec2 size) {
-  SceneObject* o = World::Current().CreateObject(name, parent);
-  o->transform().localPosition = centre;
-  o->AddComponent<RectTransform>()->size = size;
-  return o;
-}
 
 UIImage* BarImage(SceneObject* o, const char* sprite) {
   auto* img = o->AddComponent<UIImage>();
@@ -34,15 +28,15 @@ UIImage* BarImage(SceneObject* o, const char* sprite) {
 void ProgressBarScript::Awake() {
   Instance = this;
   SceneObject* root = gameObject();
-  BarImage(Child(root, "Back", {0, 0}, {width, height}), "bar_back")->type = ImageType::Sliced;
-  UIImage* fill = BarImage(Child(root, "Fill", {0, 0}, {width - 6, height - 6}), "bar_fill");
+  BarImage(UIElement(root, "Back", {0, 0}, {width, height}), "bar_back")->type = ImageType::Sliced;
+  UIImage* fill = BarImage(UIElement(root, "Fill", {0, 0}, {width - 6, height - 6}), "bar_fill");
   fill->type = ImageType::Filled;
   fill->fillAmount = 0;
   fill_ = fill;
-  SceneObject* stars = Child(root, "Stars", {0, 0}, {width, kStarSize});
+  SceneObject* stars = UIElement(root, "Stars", {0, 0}, {width, kStarSize});
   for (int i = 0; i < 3; ++i) {
     UIImage* star = BarImage(
-        Child(stars, "Star" + std::to_string(i + 1), {0, 0}, {kStarSize, kStarSize}), "star");
+        UIElement(stars, "Star" + std::to_string(i + 1), {0, 0}, {kStarSize, kStarSize}), "star");
     star->preserveAspect = true;
     stars_.emplace_back(star);
   }
