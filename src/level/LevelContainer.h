@@ -1,7 +1,6 @@
 #pragma once
 // Storage records of levels: one level per resource, or all levels in one list.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "level/LevelData.h"
@@ -20,24 +19,9 @@ struct LevelContainer {
 
 /// All levels in one stored list ("Levels/LevelScriptable"): level n is at index n − 1.
 struct LevelScriptable {
-  /// An older per-level record, kept so old lists can still be read.
-  struct LevelKeeper {
-    int32_t levelNum = 0;
-    std::vector<FieldData> fields;
-    std::optional<TargetContainer> target;
-    LIMIT limitType = LIMIT::MOVES;
-    int32_t limit = 25;
-    int32_t colorLimit = 5;
-    int32_t star1 = 100;
-    int32_t star2 = 300;
-    int32_t star3 = 500;
-    bool enableMarmalade = false;
-    int32_t maxRows = 0;
-    int32_t maxCols = 0;
-    int32_t currentSublevelIndex = 0;
-    std::vector<SubTargetContainer> subTargetsContainers;
-    void Read(RecordReader& r);
-  };
+  /// The older per-level record: a level record whose top level also carried its first field's
+  /// size, which the fields themselves hold now.
+  using LevelKeeper = LevelData;
 
   std::vector<LevelData> levels;
   void Read(RecordReader& r) { r.Read("levels", levels); }

@@ -329,6 +329,9 @@ void CheckPlacedMatches(RecordReader& r, const FieldData& field, size_t fieldInd
 
 void LevelData::Read(RecordReader& r) {
   r.Ignore("hashCode");  // identity is taken anew for every record read
+  // Older records carried the first field's size here as well; the fields hold it.
+  r.Ignore("maxRows");
+  r.Ignore("maxCols");
   r.Read("SpawnerExits", SpawnerExits);
   r.Read("Name", Name);
   r.Read("levelNum", levelNum);

@@ -9,8 +9,7 @@
 
 #include "core/GameBlocker.h"
 #include "core/LevelManager.h"
-#include "core/WaitForNextMove.h"
-#include "core/WaitForSubLevelChange.h"
+#include "core/WaitForEvent.h"
 #include "core/WaitWhileCollect.h"
 #include "core/stand-ins/AI.h"
 #include "items/DestroyingPipeline.h"
