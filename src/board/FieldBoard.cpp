@@ -64,46 +64,8 @@ std::string FieldBoard::Error(const std::string& field, const std::string& messa
 // ---- Building -------------------------------------------------------------------------------
 
 std::string FieldBoard::CheckDefinition() const {
-  const int32_t rows = fieldData.maxRows, cols = fieldData.maxCols;
-  if (rows < 1) return Error("maxRows", "expected 1 or more rows");
-  if (cols < 1) return Error("maxCols", "expected 1 or more columns");
-  const int64_t needed = int64_t{rows} * cols;
-  if (static_cast<int64_t>(fieldData.levelSquares.size()) < needed)
-    return Error("levelSquares", "has " + std::to_string(fieldData.levelSquares.size()) +
-                                     " cells, " + std::to_string(cols) + " x " +
-                                     std::to_string(rows) + " needs " + std::to_string(needed));
-  auto inside = [&](Vec2Int p) { return p.x >= 0 && p.y >= 0 && p.x < cols && p.y < rows; };
-  for (int64_t i = 0; i < needed; ++i) {
-    const SquareBlocks& cell = fieldData.levelSquares[static_cast<size_t>(i)];
-    const std::string at = "levelSquares[" + std::to_string(i) + "]";
-    if (cell.HasTeleport() && !inside(cell.teleportCoordinatesLinked))
-      return Error(at + ".teleportCoordinatesLinked",
-                   "destination outside the field (or [-1, -1] for none)");
-    for (size_t l = 0; l < cell.blocks.size(); ++l) {
-      const SquareTypeLayer& layer = cell.blocks[l];
-      const std::string lat = at + ".blocks[" + std::to_string(l) + "]";
-      if (!IsValid(layer.squareType)) return Error(lat + ".squareType", "unknown block type");
-      if (!layer.anotherSquare) continue;
-      if (!inside(layer.originalPos))
-        return Error(lat + ".originalPos", "owner cell outside the field");
-      const int64_t owner = layer.originalPos.x + int64_t{layer.originalPos.y} * cols;
-      if (owner >= i)
-        return Error(lat + ".originalPos",
-                     "the owner cell of a big block must come before the "
-                     "cells that share it (its top-left cell)");
-      const auto& ownerBlocks = fieldData.levelSquares[static_cast<size_t>(owner)].blocks;
-      bool owns =
-          std::any_of(ownerBlocks.begin(), ownerBlocks.end(), [&](const SquareTypeLayer& o) {
-            return !o.anotherSquare && o.squareType == layer.squareType;
-          });
-      if (!owns)
-        return Error(lat + ".originalPos",
-                     std::string("the owner cell has no ") + ToString(layer.squareType) + " layer");
-    }
-    if (!IsValid(cell.block)) return Error(at + ".block", "unknown block type");
-    if (!IsValid(cell.obstacle)) return Error(at + ".obstacle", "unknown block type");
-  }
-  return "";
+  std::optional<FieldData::Problem> p = fieldData.Validate();
+  return p ? Error(p->field, p->message) : "";
 }
 
 std::string FieldBoard::CheckNoCycle(Square* (*step)(const Square*), const char* what) const {

@@ -50,8 +50,6 @@ void FieldData::Read(RecordReader& r) {
   r.Read("subLevel", subLevel);
   r.Read("maxRows", maxRows);
   r.Read("maxCols", maxCols);
-  if (maxRows < 1) r.FailAt("maxRows", "expected 1 or more rows");
-  if (maxCols < 1) r.FailAt("maxCols", "expected 1 or more columns");
   r.Read("noRegenLevel", noRegenLevel);
   r.Read("scrollLevel", scrollLevel);
   r.Read("row", row);
@@ -70,27 +68,49 @@ void FieldData::Read(RecordReader& r) {
                                JoinField(r.path(), "levelSquares[" + std::to_string(i) + "]"));
     }
   }
-  const int64_t needed = int64_t{maxRows} * maxCols;
-  if (static_cast<int64_t>(levelSquares.size()) < needed) {
-    r.FailAt("levelSquares", "has " + std::to_string(levelSquares.size()) + " cells, " +
-                                 std::to_string(maxCols) + " x " + std::to_string(maxRows) +
-                                 " needs " + std::to_string(needed));
-  }
+  if (std::optional<Problem> p = Validate()) r.FailAt(p->field.c_str(), p->message);
+}
+
+std::optional<FieldData::Problem> FieldData::Validate() const {
+  const int32_t rows = maxRows, cols = maxCols;
+  if (rows < 1) return Problem{"maxRows", "expected 1 or more rows"};
+  if (cols < 1) return Problem{"maxCols", "expected 1 or more columns"};
+  const int64_t needed = int64_t{rows} * cols;
+  if (static_cast<int64_t>(levelSquares.size()) < needed)
+    return Problem{"levelSquares", "has " + std::to_string(levelSquares.size()) + " cells, " +
+                                       std::to_string(cols) + " x " + std::to_string(rows) +
+                                       " needs " + std::to_string(needed)};
   for (int64_t i = 0; i < needed; ++i) {
     const SquareBlocks& cell = levelSquares[static_cast<size_t>(i)];
     const std::string at = "levelSquares[" + std::to_string(i) + "]";
-    if (cell.HasTeleport() && !Inside(cell.teleportCoordinatesLinked, maxCols, maxRows)) {
-      r.FailAt((at + ".teleportCoordinatesLinked").c_str(),
-               "destination outside the field (or [-1, -1] for none)");
-    }
+    if (cell.HasTeleport() && !Inside(cell.teleportCoordinatesLinked, cols, rows))
+      return Problem{at + ".teleportCoordinatesLinked",
+                     "destination outside the field (or [-1, -1] for none)"};
     for (size_t l = 0; l < cell.blocks.size(); ++l) {
       const SquareTypeLayer& layer = cell.blocks[l];
-      if (layer.anotherSquare && !Inside(layer.originalPos, maxCols, maxRows)) {
-        r.FailAt((at + ".blocks[" + std::to_string(l) + "].originalPos").c_str(),
-                 "owner cell outside the field");
-      }
+      const std::string lat = at + ".blocks[" + std::to_string(l) + "]";
+      if (!IsValid(layer.squareType)) return Problem{lat + ".squareType", "unknown block type"};
+      if (!layer.anotherSquare) continue;
+      if (!Inside(layer.originalPos, cols, rows))
+        return Problem{lat + ".originalPos", "owner cell outside the field"};
+      const int64_t owner = layer.originalPos.x + int64_t{layer.originalPos.y} * cols;
+      if (owner >= i)
+        return Problem{lat + ".originalPos",
+                       "the owner cell of a big block must come before the cells that share it "
+                       "(its top-left cell)"};
+      const auto& ownerBlocks = levelSquares[static_cast<size_t>(owner)].blocks;
+      const bool owns =
+          std::any_of(ownerBlocks.begin(), ownerBlocks.end(), [&](const SquareTypeLayer& o) {
+            return !o.anotherSquare && o.squareType == layer.squareType;
+          });
+      if (!owns)
+        return Problem{lat + ".originalPos", std::string("the owner cell has no ") +
+                                                 ToString(layer.squareType) + " layer"};
     }
+    if (!IsValid(cell.block)) return Problem{at + ".block", "unknown block type"};
+    if (!IsValid(cell.obstacle)) return Problem{at + ".obstacle", "unknown block type"};
   }
+  return std::nullopt;
 }
 
 }  // namespace cascade

@@ -1,6 +1,8 @@
 #pragma once
 // One field (sub-level) of a level: a grid of cell definitions.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "level/SquareBlocks.h"
@@ -42,6 +44,15 @@ class FieldData {
   /// Reads and checks the field: at least one row and column, enough cells, teleports and big
   /// block owners inside the field.
   void Read(RecordReader& r);
+
+  /// What is wrong with the field's definition: the field path inside it and why.
+  struct Problem {
+    std::string field;
+    std::string message;
+  };
+  /// The first problem of the definition (size, cells, teleports, big-block owners, block
+  /// types), or none. The record reader and the board builder both ask it.
+  std::optional<Problem> Validate() const;
 
  private:
   int32_t hashCode;
