@@ -9,6 +9,7 @@
 #include "core/GameComponents.h"
 #include "core/GameState.h"
 #include "core/LevelManager.h"
+#include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemsTypes.h"
 #include "level/LevelData.h"
@@ -24,9 +25,12 @@ namespace {
 nlohmann::ordered_json DescribeItem(const Square* sq) {
   const Item* item = sq->item.get();
   if (!item) return nullptr;
+  // Pieces without a colour (ingredients, multicolour) print -1, not the private identity that
+  // keeps them out of every match.
+  const int32_t color = item->color();
+  const bool colored = color >= 0 && color < IColorableComponent::kIdentityHashBase;
   return {{"kind", ToString(item->currentType)},
-          // Pieces without a colour (ingredients, multicolour) print -1, not their private hash.
-          {"color", item->colorableComponent ? item->color() : -1},
+          {"color", colored ? color : -1},
           {"next", ToString(item->NextType())}};
 }
 
