@@ -142,13 +142,14 @@ std::string HeadlessSession::BeginMove(int col, int row, Vec2Int delta) {
 
 std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kept) {
   kept = false;
-  bool turnEnded = false;
-  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded] { turnEnded = true; });
   const int movesBefore = LevelManager::THIS ? LevelManager::THIS->moveID : 0;
-  if (std::string why = BeginMove(col, row, delta); !why.empty()) {
-    LevelManager::OnTurnEnd.Unsubscribe(token);
-    return why;
-  }
+  if (std::string why = BeginMove(col, row, delta); !why.empty()) return why;
+  // Only the turn of this move's kept swap settles it: an earlier turn may still end (after a
+  // late cascade, or its pieces flying to a target) while this drag is being made.
+  bool turnEnded = false;
+  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded, movesBefore] {
+    if (LevelManager::THIS && LevelManager::THIS->moveID != movesBefore) turnEnded = true;
+  });
   LevelManager* lm = LevelManager::THIS;
   const long turnFrames = static_cast<long>(kWaitForTurnSeconds / kStep);
   const long undoneFrames = static_cast<long>(kUndoneAfterSeconds / kStep);
@@ -156,7 +157,7 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   for (long i = 0; i < turnFrames && !settled; ++i) {
     Step();
     lm = LevelManager::THIS;
-    settled = turnEnded || !lm || lm->gameStatus() != GameState::Playing ||
+    settled = !lm || lm->gameStatus() != GameState::Playing || (turnEnded && InputFree(lm)) ||
               (lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm));  // went back
   }
   LevelManager::OnTurnEnd.Unsubscribe(token);
