@@ -14,7 +14,10 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/SavePaths.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
 #include "platform/Time.h"
+#include "platform/UI.h"
 #include "platform/World.h"
 #include "platform/sdl/FrontEnd.h"
 
@@ -34,11 +37,18 @@ EngineSettings SettingsFrom(const Options& o) {
   return s;
 }
 
-/// The scene the game starts with: the game's own once it exists, else the engine's test scene.
-std::string StartScene() {
-  for (const char* name : {"main", "test"})
-    if (Resources::Exists(std::string("Scenes/") + name)) return name;
-  return "test";
+/// Until the map exists, a scene's Play opens the newest open level: the scene makes way for
+/// the level, as at a start without --level.
+void OpenLevelOnPlay(World& world) {
+  SceneObject* play = world.Find("Canvas/Panel/Play");
+  Button* button = play ? play->GetComponent<Button>() : nullptr;
+  if (!button) return;
+  std::vector<Ref<SceneObject>> scene;
+  for (const auto& root : world.roots()) scene.emplace_back(root.get());
+  button->onClick.Subscribe([scene] {
+    for (const Ref<SceneObject>& root : scene) cascade::Destroy(root.get());
+    LevelManager::StartTestLevel(LevelManager::NewestOpenLevel());
+  });
 }
 
 /// Frame-time percentiles of the game's own work per frame (update and drawing).
@@ -54,6 +64,24 @@ void PrintFrameStats(std::vector<double> ms) {
 
 }  // namespace
 
+bool OpenStart(World& world, const std::string& scene, int level, std::string& error) {
+  std::string name = scene;
+  // The game's own start scene, once it exists, answers its Play itself.
+  const bool own = name.empty() && level == 0 && Resources::Exists("Scenes/main");
+  if (own) name = "main";
+  if (!name.empty()) {
+    if (!world.LoadSceneNow(name)) {
+      error = "the scene '" + name + "' could not be loaded: " + Templates::LastError();
+      return false;
+    }
+    if (!own) OpenLevelOnPlay(world);
+    return true;
+  }
+  if (level == 0) level = LevelManager::NewestOpenLevel();
+  // Its failures are reported where they happen.
+  return LevelManager::StartTestLevel(level);
+}
+
 int RunGame(const Options& o) {
   if (!o.headless && !FrontEnd::DisplayAvailable()) {
     std::cerr << "cascade: no display found; run with --headless (for example: cascade --headless "
@@ -63,6 +91,11 @@ int RunGame(const Options& o) {
   int level = 0;
   if (const std::string* l = o.Extra("--level"); l && !ParseLevelNumber(*l, level)) {
     std::cerr << "cascade: --level takes a level number, not '" << *l << "'\n";
+    return 2;
+  }
+  const std::string* scene = o.Extra("--scene");
+  if (scene && level > 0) {
+    std::cerr << "cascade: --scene and --level each say what to start: give one\n";
     return 2;
   }
   InputScript script;
@@ -90,10 +123,8 @@ int RunGame(const Options& o) {
   world.AddHook(FramePhase::Draw, [&] {
     if (drawNow) front->Draw(world);
   });
-  if (level > 0) {
-    if (!LevelManager::StartTestLevel(level)) return 1;
-  } else if (!world.LoadSceneNow(StartScene())) {
-    std::cerr << "cascade: the start scene could not be loaded\n";
+  if (!OpenStart(world, scene ? *scene : std::string(), level, error)) {
+    if (!error.empty()) std::cerr << "cascade: " << error << "\n";
     return 1;
   }
 

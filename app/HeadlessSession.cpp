@@ -9,6 +9,7 @@
 #include "core/GameComponents.h"
 #include "core/GameState.h"
 #include "core/LevelManager.h"
+#include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "items/ItemsTypes.h"
 #include "level/LevelData.h"
@@ -24,9 +25,12 @@ namespace {
 nlohmann::ordered_json DescribeItem(const Square* sq) {
   const Item* item = sq->item.get();
   if (!item) return nullptr;
+  // Pieces without a colour (ingredients, multicolour) print -1, not the private identity that
+  // keeps them out of every match.
+  const int32_t color = item->color();
+  const bool colored = color >= 0 && color < IColorableComponent::kIdentityHashBase;
   return {{"kind", ToString(item->currentType)},
-          // Pieces without a colour (ingredients, multicolour) print -1, not their private hash.
-          {"color", item->colorableComponent ? item->color() : -1},
+          {"color", colored ? color : -1},
           {"next", ToString(item->NextType())}};
 }
 
@@ -140,13 +144,14 @@ std::string HeadlessSession::BeginMove(int col, int row, Vec2Int delta) {
 
 std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kept) {
   kept = false;
-  bool turnEnded = false;
-  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded] { turnEnded = true; });
   const int movesBefore = LevelManager::THIS ? LevelManager::THIS->moveID : 0;
-  if (std::string why = BeginMove(col, row, delta); !why.empty()) {
-    LevelManager::OnTurnEnd.Unsubscribe(token);
-    return why;
-  }
+  if (std::string why = BeginMove(col, row, delta); !why.empty()) return why;
+  // Only the turn of this move's kept swap settles it: an earlier turn may still end (after a
+  // late cascade, or its pieces flying to a target) while this drag is being made.
+  bool turnEnded = false;
+  auto token = LevelManager::OnTurnEnd.Subscribe([&turnEnded, movesBefore] {
+    if (LevelManager::THIS && LevelManager::THIS->moveID != movesBefore) turnEnded = true;
+  });
   LevelManager* lm = LevelManager::THIS;
   const long turnFrames = static_cast<long>(kWaitForTurnSeconds / kStep);
   const long undoneFrames = static_cast<long>(kUndoneAfterSeconds / kStep);
@@ -154,7 +159,7 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   for (long i = 0; i < turnFrames && !settled; ++i) {
     Step();
     lm = LevelManager::THIS;
-    settled = turnEnded || !lm || lm->gameStatus() != GameState::Playing ||
+    settled = !lm || lm->gameStatus() != GameState::Playing || (turnEnded && InputFree(lm)) ||
               (lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm));  // went back
   }
   LevelManager::OnTurnEnd.Unsubscribe(token);

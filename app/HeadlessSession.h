@@ -28,9 +28,10 @@ class HeadlessSession {
   void Step();
 
   /// Drags the piece at (col, row) one cell by `delta` (screen directions: +y is down) through
-  /// the input service, once the session plays and input is free, and steps until the turn
-  /// has ended, the state changed or the swap went back. Empty on success, else why the move
-  /// could not be made. `kept` tells whether the swap stayed (a move was spent).
+  /// the input service, once the session plays and input is free, and steps until the turn of
+  /// this move has ended, the state changed or the swap went back. Empty on success, else why
+  /// the move could not be made. `kept` tells whether the swap stayed (a move was spent); it is
+  /// final when this returns.
   std::string PlayMove(int col, int row, Vec2Int delta, bool& kept);
   /// Steps with no input until the level ends (`Win`, `GameOver` or `BombFailed`; a continue
   /// offer is declined) or, on a moves level, comes to rest in `Playing` with moves left. An

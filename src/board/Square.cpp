@@ -98,6 +98,8 @@ std::vector<SpriteRenderer*> Square::GetSpriteRenderers() {
 }
 
 bool Square::IsHaveSolidAbove() const {
+  // An entry cell makes its own pieces: nothing upstream of it can hold the refill back.
+  if (isEnterPoint) return false;
   for (const auto& ref : sequenceBeforeThisSquare) {
     const Square* s = ref.get();
     if (!s || s == this) continue;

@@ -127,7 +127,8 @@ class Square : public Component,
   SceneObject* GetGameObject() const override { return gameObject(); }
   Item* GetItem() const override { return item.get(); }
   /// Some upstream square lets no piece through or is a hole; or this square's top is
-  /// indestructible and anything lies upstream.
+  /// indestructible and anything lies upstream. Like the four questions below, never for an
+  /// entry cell.
   bool IsHaveSolidAbove() const;
   /// Some upstream square holds a piece.
   bool IsHaveItemsAbove() const;

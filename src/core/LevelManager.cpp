@@ -490,6 +490,16 @@ bool LevelManager::StartTestLevel(int level) {
   return true;
 }
 
+int32_t LevelManager::NewestOpenLevel() {
+  const int32_t stored = PlayerPrefs::GetInt(kOpenLevel);
+  if (stored == 0) return 1;  // nothing opened yet
+  const int32_t last = LoadingManager::GetLastLevelNum();
+  if (stored >= 1 && stored <= last) return stored;
+  Report(PlayerPrefs::StoreDescription() + ": " + kOpenLevel + " " + std::to_string(stored) +
+         " names no level (there are " + std::to_string(last) + "); level 1 opens");
+  return 1;
+}
+
 Routine LevelManager::DelayedCall(float seconds, std::function<void()> fn) {
   co_await WaitForSeconds(seconds);
   fn();

@@ -194,6 +194,9 @@ class LevelManager : public Component {
   /// Starts `level` the way the level editor's test start does: no map, no menus. Makes a game
   /// controller from its template when none exists. False when none can be made.
   static bool StartTestLevel(int level);
+  /// The level a start without the map opens: the newest open level ("OpenLevel"), else 1. A
+  /// stored number that names no level is reported, and level 1 opens instead.
+  static int32_t NewestOpenLevel();
 
   // ---- Spreading chocolate bookkeeping ----
   std::string SubScribeChocoSpread();

@@ -71,6 +71,13 @@ void PlaceSwapPiece(Item& item, Vec3 from, Vec3 to, float t, float depth) {
       {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, from.z - depth});
 }
 
+/// Whether a swapped piece still stands on `sq`, where the swap put it. Near its new square a
+/// piece may fall on into a square that emptied meanwhile; from then on its fall owns it.
+bool StillOn(const Item* piece, const Square* sq) {
+  return piece && sq && piece->square.get() == sq && sq->item.get() == piece && !piece->falling &&
+         !piece->needFall;
+}
+
 /// Puts a piece back at rest on its square.
 void Rest(Item* item) {
   if (!item || !item->square) return;
@@ -301,8 +308,10 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
       if (!dragged || !other) break;
       distCovered = (Time::fixedTime - startTime) * kSwapSpeed;
       const float t = static_cast<float>(distCovered + kArrivalEpsilon);
-      PlaceSwapPiece(*dragged, startRest, neighborPos, t, kSwapDepthDragged);
-      if (!multi) PlaceSwapPiece(*other, neighborPos, startRest, t, kSwapDepthOther);
+      if (StillOn(dragged.get(), neighbor.get()))
+        PlaceSwapPiece(*dragged, startRest, neighborPos, t, kSwapDepthDragged);
+      if (!multi && StillOn(other.get(), own.get()))
+        PlaceSwapPiece(*other, neighborPos, startRest, t, kSwapDepthOther);
     }
 
     LevelManager* lm = LevelManager::THIS;
@@ -356,11 +365,26 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
                                                                            : nullptr;
         if (host) host->CheckAndChangeTypes();
       } else {
-        // Back exactly as before: squares, positions, nothing spent.
-        dragged->square = own;
-        other->square = neighbor;
-        neighbor->SetItem(other.get());
-        own->SetItem(dragged.get());
+        // Back exactly as before: squares, positions, nothing spent. A piece that fell on
+        // meanwhile stays with its fall, and the other goes back only onto a square still free.
+        const bool draggedStayed = StillOn(dragged.get(), neighbor.get());
+        const bool otherStayed = StillOn(other.get(), own.get());
+        const bool draggedBack = draggedStayed && (otherStayed || !own->item);
+        const bool otherBack = otherStayed && (draggedStayed || !neighbor->item);
+        if (draggedBack) dragged->square = own;
+        if (otherBack) other->square = neighbor;
+        if (draggedBack && otherBack) {
+          neighbor->SetItem(other.get());
+          own->SetItem(dragged.get());
+        } else if (draggedBack) {
+          own->SetItem(dragged.get());
+          neighbor->SetItem(nullptr);
+        } else if (otherBack) {
+          neighbor->SetItem(other.get());
+          own->SetItem(nullptr);
+        }
+        // The board changed under the swap: the turn brings it to rest.
+        if (!(draggedBack && otherBack)) lm->FindMatches();
         Audio::PlayOneShot(kWrongMatchClip);
         startTime = Time::fixedTime;
         distCovered = 0;
@@ -369,11 +393,13 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
           if (!dragged || !other) break;
           distCovered = (Time::fixedTime - startTime) * kSwapSpeed;
           const float t = static_cast<float>(distCovered + kArrivalEpsilon);
-          PlaceSwapPiece(*dragged, neighborPos, startRest, t, kSwapDepthDragged);
-          if (!multi) PlaceSwapPiece(*other, startRest, neighborPos, t, kSwapDepthOther);
+          if (draggedBack && StillOn(dragged.get(), own.get()))
+            PlaceSwapPiece(*dragged, neighborPos, startRest, t, kSwapDepthDragged);
+          if (!multi && otherBack && StillOn(other.get(), neighbor.get()))
+            PlaceSwapPiece(*other, startRest, neighborPos, t, kSwapDepthOther);
         }
-        Rest(dragged.get());
-        Rest(other.get());
+        if (draggedBack && StillOn(dragged.get(), own.get())) Rest(dragged.get());
+        if (otherBack && StillOn(other.get(), neighbor.get())) Rest(other.get());
         if (dragged) dragged->ResetDrag();
       }
     }

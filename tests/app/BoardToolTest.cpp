@@ -8,6 +8,9 @@
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
+#include "items/IColorableComponent.h"
+#include "items/Item.h"
+#include "level/LevelData.h"
 #include "platform/Resources.h"
 
 namespace cascade {
@@ -72,6 +75,28 @@ TEST(BoardToolTest, BadLevelDataEndsWithAnErrorNamingTheFile) {
   EXPECT_FALSE(missing.StartLevel(99, 5));
   EXPECT_NE(missing.error().find("Level_99"), std::string::npos) << missing.error();
   std::filesystem::remove_all(root);
+}
+
+TEST(BoardToolTest, APieceWithoutAColourPrintsMinusOne) {
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ToolOptions({CASCADE_TEST_DATA})));
+  ASSERT_TRUE(session.StartLevel(1));
+  // A multicolour piece in place of a piece of the top row (an entry cell, nothing above it).
+  Square* sq = LevelManager::THIS->Field()->GetSquare(3, 0);
+  ASSERT_TRUE(sq && sq->GetItem());
+  sq->GetItem()->gameObject()->SetActive(false);
+  sq->item = nullptr;
+  Item* multi = sq->GenItem(false, ItemsTypes::MULTICOLOR, -1, nullptr);
+  ASSERT_TRUE(multi && sq->GetItem() == multi);
+  ASSERT_GE(multi->color(), IColorableComponent::kIdentityHashBase)
+      << "inside, it carries an identity that matches nothing";
+
+  auto d = session.Describe();
+  const auto& cells = d["board"]["cells"];
+  EXPECT_EQ(cells[0][3]["item"]["kind"], "MULTICOLOR");
+  EXPECT_EQ(cells[0][3]["item"]["color"], -1);
+  const int simple = cells[1][3]["item"]["color"];
+  EXPECT_TRUE(simple >= 0 && simple < LevelManager::THIS->levelData->colorLimit) << simple;
 }
 
 TEST(BoardToolTest, LevelNumbers) {

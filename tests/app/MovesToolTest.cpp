@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessSession.h"
+#include "core/LevelManager.h"
 #include "platform/Resources.h"
+#include "platform/SceneObject.h"
 
 namespace cascade {
 namespace {
@@ -75,6 +77,31 @@ TEST(MovesToolTest, ASwapWithoutAMatchGoesBackAndSpendsNothing) {
   EXPECT_EQ(after["limit"], before["limit"]);
   EXPECT_EQ(after["moveID"], before["moveID"]);
   EXPECT_EQ(after["board"], before["board"]) << "restored exactly";
+}
+
+TEST(MovesToolTest, AnEarlierTurnEndingDuringTheDragDoesNotDecideTheMove) {
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ShippedData(5)));
+  ASSERT_TRUE(session.StartLevel(1));
+  auto move = session.FindMatchingSwap();
+  ASSERT_TRUE(move);
+  // A turn whose piece is still flying to a target when input is free again: it ends while
+  // the next drag is being made.
+  LevelManager* lm = LevelManager::THIS;
+  SceneObject* flight = session.world().CreateObject("flight");
+  lm->animateItems.emplace_back(flight);
+  lm->FindMatches();
+  for (int i = 0; i < 600 && lm->findMatchesStarted; ++i) session.Step();
+  ASSERT_FALSE(lm->findMatchesStarted);
+  Destroy(flight, 0.05f);
+  const int before = lm->moveID;
+  bool kept = false;
+  ASSERT_EQ(session.PlayMove(move->col, move->row, move->delta, kept), "");
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(lm->moveID, before + 1);
+  EXPECT_FALSE(session.HasLineOfThree()) << "reported at rest";
+  for (int i = 0; i < 120; ++i) session.Step();
+  EXPECT_EQ(lm->moveID, before + 1) << "nothing of the move happens after it was reported";
 }
 
 TEST(MovesToolTest, MovesThatCannotBeMadeSayWhy) {

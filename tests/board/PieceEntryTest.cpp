@@ -106,6 +106,34 @@ TEST_F(PieceEntryTest, AnEmptiedEntryCellRefillsAndTheColumnFills) {
   EXPECT_EQ(ItemAt(1, 0), nullptr) << "no refill while the level is regenerated";
 }
 
+TEST_F(PieceEntryTest, AnEntryCellRefillsWhateverFlowsIntoItFromAbove) {
+  // A three-layer solid or a hole with a direction above the entry cell is upstream of it, but
+  // an entry cell makes its own pieces.
+  struct Case {
+    const char* what;
+    std::vector<SquareTypeLayer> above;
+  };
+  const Case cases[] = {
+      {"a three-layer solid",
+       {test::Layer(SquareTypes::EmptySquare), test::Layer(SquareTypes::SolidBlock),
+        test::Layer(SquareTypes::SolidBlock), test::Layer(SquareTypes::SolidBlock)}},
+      {"a hole", {test::Layer(SquareTypes::NONE)}},
+  };
+  for (const Case& c : cases) {
+    FieldData data = Grid(1, 4, false);
+    Cell(data, 0, 0).blocks = c.above;
+    Cell(data, 0, 0).block = c.above.back().squareType;
+    Cell(data, 0, 1).enterSquare = true;
+    BuildField(data);
+    ASSERT_EQ(At(0, 0)->nextSquare.get(), At(0, 1)) << c.what << " flows into the entry cell";
+    EXPECT_FALSE(At(0, 1)->IsHaveSolidAbove()) << c.what;
+    At(0, 1)->SetItem(nullptr);
+    world.Step(3, kDt);  // the new pieces fall down the column
+    for (int row = 1; row < 4; ++row)
+      EXPECT_NE(ItemAt(0, row), nullptr) << c.what << ", row " << row;
+  }
+}
+
 TEST_F(PieceEntryTest, SpawnerCellMakesItsProductAndShowsItsIcon) {
   FieldData data = Grid(1, 3);
   Cell(data, 0, 0).spawners = {Spawn(Spawners::MARMALADE, 1.0f, Spawners::None, 0)};

@@ -113,6 +113,15 @@ TEST_F(SquarePieceOpsTest, UpstreamQuestions) {
   near->needFall = true;
   At(0, 0)->GetItem()->falling = true;
   EXPECT_FALSE(bottom->IsHaveFallingItemsAbove()) << "only resting pieces count";
+
+  // An entry cell answers none of them, whatever lies upstream.
+  near->needFall = false;
+  bottom->isEnterPoint = true;
+  EXPECT_FALSE(bottom->IsHaveSolidAbove());
+  EXPECT_FALSE(bottom->IsHaveItemsAbove());
+  EXPECT_FALSE(bottom->IsItemAbove());
+  EXPECT_EQ(bottom->GetItemAbove(), nullptr);
+  EXPECT_FALSE(bottom->IsHaveFallingItemsAbove());
 }
 
 TEST_F(SquarePieceOpsTest, GenItemDuringPlayLeavesTheSquareToARestingPieceUpstream) {

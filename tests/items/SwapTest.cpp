@@ -64,6 +64,59 @@ TEST_F(SwapTest, ANonMatchingSwapGoesBackExactlyAndSpendsNothing) {
   EXPECT_FALSE(Item::usedItem);
 }
 
+// A late cascade empties the square below the swap while the pieces move: near its new square
+// a piece falls on, and the swap must not write it back where it no longer stands.
+class SwapUnderACascadeTest : public SwapTest {
+ protected:
+  void SetUp() override {
+    SwapTest::SetUp();
+    Paint({"0123", "1230", "2301", "3012"});  // no line, and the swaps below make none
+  }
+  /// Drags the piece at `from` by `delta` cells, empties `below` while the swap runs and
+  /// settles. Every square then names a piece that names it back and rests on it, and nothing
+  /// was spent.
+  void RejectWhileFalling(Vec2Int from, Vec2Int delta, Vec2Int below) {
+    Item* dragged = Piece(from.x, from.y);
+    Drag(dragged, {static_cast<float>(delta.x) * Cell(), -static_cast<float>(delta.y) * Cell()});
+    ASSERT_EQ(Piece(from.x + delta.x, from.y + delta.y), dragged) << "the swap started";
+    Piece(below.x, below.y)->gameObject()->SetActive(false);
+    At(below.x, below.y)->SetItem(nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(lm->moveID, 0);
+    EXPECT_EQ(level->limit, 10);
+    int pieces = 0;
+    for (Square* sq : field->GetSquares()) {
+      Item* i = sq->GetItem();
+      if (!i) continue;
+      ++pieces;
+      EXPECT_EQ(i->square.get(), sq) << sq->col << "," << sq->row;
+      EXPECT_EQ(Vec2(i->transform().position()), Vec2(sq->transform().position()))
+          << sq->col << "," << sq->row;
+    }
+    EXPECT_EQ(pieces, 15) << "each piece stands on one square";
+  }
+};
+
+TEST_F(SwapUnderACascadeTest, BothPiecesFellOnAndStayWithTheirFall) {
+  // (1, 0) down onto (1, 1) makes no line; then (1, 2) empties.
+  Item* dragged = Piece(1, 0);
+  Item* other = Piece(1, 1);
+  RejectWhileFalling({1, 0}, {0, 1}, {1, 2});
+  EXPECT_EQ(Piece(1, 2), dragged);
+  EXPECT_EQ(Piece(1, 1), other);
+  EXPECT_EQ(Piece(1, 0), nullptr) << "nothing refills this board";
+}
+
+TEST_F(SwapUnderACascadeTest, ThePieceThatStayedGoesBackAlone) {
+  // (0, 0) right onto (1, 0) makes no line; then (1, 1) empties under the dragged piece.
+  Item* dragged = Piece(0, 0);
+  Item* other = Piece(1, 0);
+  RejectWhileFalling({0, 0}, {1, 0}, {1, 1});
+  EXPECT_EQ(Piece(1, 1), dragged);
+  EXPECT_EQ(Piece(1, 0), other) << "back on its own square";
+  EXPECT_EQ(Piece(0, 0), nullptr);
+}
+
 TEST_F(SwapTest, ShortAndTiedDragsMoveNothing) {
   Paint({"3434", "4343", "3414", "0012"});
   Item* piece = Piece(1, 1);
