@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/SquareTypes.h"
+#include "common/SquareTypes.h"
 
 namespace cascade {
 

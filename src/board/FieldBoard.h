@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/Square.h"
-#include "board/Waypoint.h"
+#include "common/Waypoint.h"
 #include "level/FieldData.h"
 #include "platform/Component.h"
 #include "platform/Math.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/AdditionalSettings.h"
+#include "common/AdditionalSettings.h"
+#include "common/DebugSettings.h"
+#include "common/GameState.h"
+#include "common/GameStateEvents.h"
 #include "core/AnimationCurve.h"
-#include "core/DebugSettings.h"
-#include "core/GameState.h"
-#include "core/GameStateEvents.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"

@@ -5,8 +5,8 @@
 
 #include "board/FieldBoard.h"
 #include "board/Square.h"
+#include "common/Sequence.h"
 #include "core/LevelManager.h"
-#include "core/Sequence.h"
 #include "core/WaitWhileCollect.h"
 #include "core/WaitWhileDestroyPipeline.h"
 #include "core/WaitWhileDestroying.h"

@@ -2,7 +2,7 @@
 // Waiting for the next firing of one of the session's events.
 #include <memory>
 
-#include "core/GameStateEvents.h"
+#include "common/GameStateEvents.h"
 
 namespace cascade {
 

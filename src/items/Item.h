@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "board/IField.h"
-#include "board/Waypoint.h"
+#include "common/IField.h"
+#include "common/ISquareItemCommon.h"
+#include "common/ItemsTypes.h"
+#include "common/Waypoint.h"
 #include "items/IColorChangable.h"
 #include "items/IMarmaladeTargetable.h"
-#include "items/ISquareItemCommon.h"
 #include "items/ItemBehaviour.h"
-#include "items/ItemsTypes.h"
 #include "items/SpawnAmountObj.h"
 #include "level/ItemForEditor.h"
 #include "matching/Combine.h"

@@ -9,7 +9,7 @@
 
 #include "board/FieldBoard.h"
 #include "board/Square.h"
-#include "core/BoostType.h"
+#include "common/BoostType.h"
 #include "core/GameBlocker.h"
 #include "core/LevelManager.h"
 #include "core/WaitForSecCustom.h"

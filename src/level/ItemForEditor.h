@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "items/ItemsTypes.h"
+#include "common/ItemsTypes.h"
 #include "platform/Math.h"
 #include "platform/Record.h"
 

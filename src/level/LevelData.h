@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameState.h"
+#include "common/GameState.h"
 #include "level/FieldData.h"
 #include "targets/SubTargetContainer.h"
 #include "targets/Target.h"

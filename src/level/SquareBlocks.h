@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/SquareTypes.h"
+#include "common/SquareTypes.h"
 #include "level/ItemForEditor.h"
 #include "level/SingleSpawn.h"
 #include "platform/Math.h"

@@ -2,8 +2,8 @@
 // Which bonus piece a matched group creates.
 #include <vector>
 
-#include "items/ItemsTypes.h"
-#include "matching/ItemTemplate.h"
+#include "common/ItemTemplate.h"
+#include "common/ItemsTypes.h"
 
 namespace cascade {
 

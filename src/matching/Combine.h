@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/ItemsTypes.h"
+#include "common/ItemsTypes.h"
 #include "platform/Math.h"
 
 namespace cascade {

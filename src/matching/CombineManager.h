@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "items/ItemsTypes.h"
+#include "common/ItemTemplate.h"
+#include "common/ItemsTypes.h"
 #include "matching/BonusItemCombiner.h"
 #include "matching/Combine.h"
-#include "matching/ItemTemplate.h"
 #include "matching/PieceCombineMap.h"
 
 namespace cascade {

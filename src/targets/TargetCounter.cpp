@@ -4,10 +4,10 @@
 #include <set>
 
 #include "board/FieldBoard.h"
-#include "board/IField.h"
 #include "board/Square.h"
+#include "common/IField.h"
+#include "common/ISquareItemCommon.h"
 #include "core/LevelManager.h"
-#include "items/ISquareItemCommon.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "platform/Rendering.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "core/Sequence.h"
+#include "common/Sequence.h"
 
 namespace cascade {
 namespace {

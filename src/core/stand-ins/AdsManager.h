@@ -3,7 +3,7 @@
 // work replaces it.
 #include <map>
 
-#include "core/GameState.h"
+#include "common/GameState.h"
 
 namespace cascade {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in for the boost button: only its kind; the boosts' own work replaces it.
-#include "core/BoostType.h"
+#include "common/BoostType.h"
 #include "platform/Component.h"
 #include "platform/Template.h"
 

@@ -1,4 +1,4 @@
-#include "core/AdditionalSettings.h"
+#include "common/AdditionalSettings.h"
 
 namespace cascade {
 

@@ -1,4 +1,4 @@
-#include "core/DebugSettings.h"
+#include "common/DebugSettings.h"
 
 namespace cascade {
 namespace {
