@@ -7,7 +7,7 @@
 
 #include "HeadlessSession.h"
 #include "InputScript.h"
-#include "core/GameComponents.h"
+#include "GameComponents.h"
 #include "core/LevelManager.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"

@@ -8,7 +8,7 @@
 #include "common/GameState.h"
 #include "common/ItemsTypes.h"
 #include "common/SquareTypes.h"
-#include "core/GameComponents.h"
+#include "GameComponents.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"

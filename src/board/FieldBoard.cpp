@@ -13,7 +13,6 @@
 #include "items/IColorableComponent.h"
 #include "items/ILongDestroyable.h"
 #include "items/Item.h"
-#include "items/ItemComponents.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
 #include "platform/Random.h"
@@ -155,12 +154,6 @@ std::string FieldBoard::CreateField() {
   if (!gameObject() || !gameObject()->world()) return Error("", "the field is not in a scene");
   if (std::string e = CheckDefinition(); !e.empty()) return e;
   GameField = gameObject();
-  // The pieces of the start board (spirals of spiral blocks among them) come from the scene's
-  // pool; a scene without one gets one here, with the piece components its templates name.
-  if (LevelManager::GetGameStatus() == GameState::PrepareGame && !ObjectPooler::Instance) {
-    RegisterItemComponents();
-    gameObject()->world()->CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
-  }
   const int rows = maxRows(), cols = maxCols();
   squaresArray.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), nullptr);
 

@@ -21,6 +21,7 @@
 #include "core/stand-ins/ServerTime.h"
 #include "gui/ProgressBarScript.h"
 #include "items/Item.h"
+#include "items/ItemBehaviour.h"
 #include "level/CrosssceneData.h"
 #include "level/LevelData.h"
 #include "level/LoadingManager.h"
@@ -45,7 +46,6 @@ constexpr const char* kOpenLevel = "OpenLevel";
 constexpr const char* kOpenLevelTest = "OpenLevelTest";
 constexpr const char* kRated = "Rated";
 
-constexpr int kTweenCapacity = 800;
 constexpr float kMapCameraSize = 5.3f;
 constexpr float kBoardCameraSize = 4;
 constexpr float kControllerDrop = 1000;  // out of sight while the level is built
@@ -95,7 +95,6 @@ void LevelManager::Start() {
   cascade::WinReward reward;
   std::string error;
   if (!LoadSettings(WinReward::kResourcePath, reward, error)) Report(error);
-  Tweens::Init(kTweenCapacity);
   FacebookEnable = false;
   enableInApps = false;
   started_ = true;
@@ -277,6 +276,7 @@ bool LevelManager::PrepareGame() {
   SetActivatedBoost(nullptr);
   Score = 0;
   stars = 0;
+  ItemBehaviour::finishBonusCounter = 0;
   moveID = 0;
   // Fields of an earlier start that never went back to the map must not stay in the scene.
   for (auto& f : fieldBoards)

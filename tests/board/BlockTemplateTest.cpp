@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/BlockTemplate.h"
-#include "board/BoardComponents.h"
+#include "GameComponents.h"
 #include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
@@ -42,7 +42,7 @@ std::vector<std::string> LayerSprites(const Square* s) {
 
 class BlockTemplateTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterBoardComponents(); }
+  void SetUp() override { RegisterGameComponents(); }
   FieldBoard* Make(FieldData data) {
     FieldBoard* f = world.CreateObject("Field")->AddComponent<FieldBoard>();
     f->fieldData = std::move(data);

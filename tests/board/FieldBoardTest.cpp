@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardComponents.h"
 #include "board/BoardTestData.h"
+#include "GameComponents.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "level/ScriptableLevelManager.h"
@@ -360,7 +360,7 @@ TEST_F(FieldBoardTest, InvalidDefinitionsAreRejectedNamingTheField) {
 
 TEST_F(FieldBoardTest, BlockLayersAreStackedFromTheCellDefinition) {
   test::TempRoot root;  // the layers come from the shipped block templates
-  RegisterBoardComponents();
+  RegisterGameComponents();
   auto layer = [](SquareTypes t) {
     SquareTypeLayer l;
     l.squareType = t;
@@ -393,7 +393,7 @@ TEST_F(FieldBoardTest, BlockLayersAreStackedFromTheCellDefinition) {
 
 class FieldFromTemplateTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterBoardComponents(); }
+  void SetUp() override { RegisterGameComponents(); }
   FieldBoard* Instantiate(FieldData data) {
     SceneObject* o = cascade::Instantiate("Prefabs/Board/Field");
     EXPECT_NE(o, nullptr) << Templates::LastError();

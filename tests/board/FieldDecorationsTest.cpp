@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "board/BoardComponents.h"
 #include "board/BoardTestData.h"
+#include "GameComponents.h"
 #include "board/FieldBoard.h"
 #include "board/FieldDecorations.h"
 #include "board/Square.h"
@@ -21,7 +21,7 @@ using test::Grid;
 TEST(FieldDecorationsTest, OneArrowPerEntryCellAndOneSpritePerTeleportEnd) {
   test::TempRoot root;
   World world;
-  RegisterBoardComponents();
+  RegisterGameComponents();
   FieldData data = Grid(3, 3);
   Cell(data, 1, 0).enterSquare = false;  // a column fed by the teleport only
   Cell(data, 0, 2).teleportCoordinatesLinked = {1, 0};

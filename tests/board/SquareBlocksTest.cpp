@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardComponents.h"
 #include "board/BoardTestData.h"
+#include "GameComponents.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
-#include "items/ItemComponents.h"
 #include "items/ItemSpiral.h"
 #include "items/PopupScore.h"
 #include "level/LevelData.h"
@@ -54,8 +53,7 @@ std::string TopSprite(Square* s) {
 class SquareBlocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBoardComponents();
-    RegisterItemComponents();
+    RegisterGameComponents();
   }
 
   FieldBoard* Build(FieldData data) {

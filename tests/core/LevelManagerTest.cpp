@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardComponents.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
-#include "core/CoreComponents.h"
-#include "core/GameComponents.h"
+#include "GameComponents.h"
 #include "core/LevelManager.h"
 #include "core/RestartLevel.h"
 #include "core/stand-ins/AI.h"

@@ -327,7 +327,7 @@ TEST_F(ItemDestroyTest, DuringThePreWinPhaseOnlyFourPendingBonusesAreMade) {
     }
   }
   EXPECT_EQ(ItemBehaviour::finishBonusCounter, 6);
-  LevelManager::OnLevelLoaded();
+  lm->PrepareGame();  // no level to load here; the count starts again all the same
   EXPECT_EQ(ItemBehaviour::finishBonusCounter, 0) << "a new level starts the count again";
 }
 

@@ -8,14 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/BoardComponents.h"
 #include "board/BoardTestData.h"
+#include "GameComponents.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "items/Item.h"
 #include "items/ItemBehaviour.h"
-#include "items/ItemComponents.h"
 #include "items/PopupScore.h"
 #include "level/LevelData.h"
 #include "platform/Audio.h"
@@ -48,8 +47,7 @@ class ItemBoardTest : public ::testing::Test {
     Time::Reset();
     Audio::Reset();
     Random::InitState(7);
-    RegisterBoardComponents();
-    RegisterItemComponents();
+    RegisterGameComponents();
     ItemBehaviour::finishBonusCounter = 0;
     LevelManager::Score = 0;
     LevelManager::Log = [this](const std::string& line) { traces.push_back(line); };

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/BoardComponents.h"
 #include "board/BoardTestData.h"
+#include "GameComponents.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
 #include "platform/World.h"
@@ -38,7 +38,7 @@ nlohmann::json Entry(const std::string& path, const std::string& parent, int amo
 class ObjectPoolerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBoardComponents();
+    RegisterGameComponents();
     Templates::Register<PoolProbe>("PoolProbe");
     nlohmann::json thing = {
         {"name", "Thing"},

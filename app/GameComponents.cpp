@@ -1,0 +1,88 @@
+#include "GameComponents.h"
+
+#include "board/BindLayer.h"
+#include "board/BlockFlyAway.h"
+#include "board/FieldBoard.h"
+#include "board/LayeredBlock.h"
+#include "board/Square.h"
+#include "board/SubSquare.h"
+#include "core/LevelManager.h"
+#include "core/OrientationGameCameraHandle.h"
+#include "core/RestartLevel.h"
+#include "core/WinTrail.h"
+#include "core/stand-ins/BoostIcon.h"
+#include "core/stand-ins/MapCamera.h"
+#include "core/stand-ins/TutorialManager.h"
+#include "gui/HeadsUpStrip.h"
+#include "gui/LevelEndBanner.h"
+#include "gui/ProgressBarScript.h"
+#include "gui/ScreenCounter.h"
+#include "items/DestroyingPipeline.h"
+#include "items/FireworkSplash.h"
+#include "items/IColorableComponent.h"
+#include "items/ItemIngredient.h"
+#include "items/ItemMarmalade.h"
+#include "items/ItemMulticolor.h"
+#include "items/ItemPackage.h"
+#include "items/ItemSimple.h"
+#include "items/ItemSpiral.h"
+#include "items/ItemStriped.h"
+#include "items/NestedColor.h"
+#include "items/PopupScore.h"
+#include "items/itemTimeBomb.h"
+#include "platform/Template.h"
+#include "services/ObjectPooler.h"
+#include "services/PoolBehaviour.h"
+#include "targets/AnimateItems.h"
+#include "targets/TargetComponent.h"
+#include "targets/TargetGUI.h"
+
+namespace cascade {
+
+void RegisterGameComponents() {
+  Templates::RegisterEngineComponents();
+  // Session.
+  Templates::Register<LevelManager>("LevelManager");
+  Templates::Register<RestartLevel>("RestartLevel");
+  Templates::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
+  Templates::Register<WinTrail>("WinTrail");
+  Templates::Register<BoostIcon>("BoostIcon");
+  Templates::Register<MapCamera>("MapCamera");
+  Templates::Register<TutorialManager>("TutorialManager");
+  // Board.
+  Templates::Register<FieldBoard>("FieldBoard");
+  Templates::Register<Square>("Square");
+  Templates::Register<SubSquare>("SubSquare");
+  Templates::Register<LayeredBlock>("LayeredBlock");
+  Templates::Register<BindLayer>("BindLayer");
+  Templates::Register<BlockFlyAway>("BlockFlyAway");
+  // Pieces.
+  Templates::Register<ItemSimple>("ItemSimple");
+  Templates::Register<ItemStriped>("ItemStriped");
+  Templates::Register<ItemPackage>("ItemPackage");
+  Templates::Register<ItemMulticolor>("ItemMulticolor");
+  Templates::Register<ItemMarmalade>("ItemMarmalade");
+  Templates::Register<ItemIngredient>("ItemIngredient");
+  Templates::Register<ItemSpiral>("ItemSpiral");
+  Templates::Register<itemTimeBomb>("itemTimeBomb");
+  Templates::Register<IColorableComponent>("IColorableComponent");
+  Templates::Register<NestedColor>("NestedColor");
+  Templates::Register<FireworkSplash>("FireworkSplash");
+  Templates::Register<PopupScore>("PopupScore");
+  Templates::Register<DestroyingPipeline>("DestroyingPipeline");
+  // Targets.
+  Templates::Register<TargetComponent>("TargetComponent");
+  Templates::Register<AnimateItems>("AnimateItems");
+  Templates::Register<TargetGUI>("TargetGUI");
+  Templates::Register<TargetGUIGroup>("TargetGUIGroup");
+  // Game screen.
+  Templates::Register<HeadsUpStrip>("HeadsUpStrip");
+  Templates::Register<ScreenCounter>("ScreenCounter");
+  Templates::Register<LevelEndBanner>("LevelEndBanner");
+  Templates::Register<ProgressBarScript>("ProgressBarScript");
+  // Services.
+  Templates::Register<ObjectPooler>("ObjectPooler");
+  Templates::Register<PoolBehaviour>("PoolBehaviour");
+}
+
+}  // namespace cascade
