@@ -591,4 +591,65 @@ void FieldBoard::SettleStartBoard() {
   if (LevelManager::THIS) LevelManager::THIS->SetGameStatus(GameState::WaitForPopup);
 }
 
+// ---- Lines and blocks of squares --------------------------------------------------------------
+
+std::vector<Square*> FieldBoard::GetRowSquare(int row) const {
+  std::vector<Square*> out;
+  for (int col = 0; col < maxCols(); ++col)
+    if (Square* sq = GetSquare(col, row); sq && sq->type != SquareTypes::NONE) out.push_back(sq);
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetColumnSquare(int col) const {
+  std::vector<Square*> out;
+  for (int row = 0; row < maxRows(); ++row)
+    if (Square* sq = GetSquare(col, row); sq && sq->type != SquareTypes::NONE) out.push_back(sq);
+  return out;
+}
+
+void FieldBoard::Walk(int col, int row, int dCol, int dRow, bool stopAtUndestroyable,
+                      std::vector<Item*>& out) const {
+  for (; col >= 0 && row >= 0 && col < maxCols() && row < maxRows(); col += dCol, row += dRow) {
+    Square* sq = GetSquare(col, row);
+    if (!sq) continue;
+    if (stopAtUndestroyable && (sq->type == SquareTypes::UndestrBlock ||
+                                sq->GetSubSquare()->type == SquareTypes::UndestrBlock))
+      break;
+    if (Item* item = sq->GetItem()) out.push_back(item);
+  }
+}
+
+std::vector<Item*> FieldBoard::GetRow(const Square* square, bool stopAtUndestroyable) const {
+  std::vector<Item*> out;
+  if (!square) return out;
+  Walk(square->col, square->row, 1, 0, stopAtUndestroyable, out);
+  Walk(square->col, square->row, -1, 0, stopAtUndestroyable, out);
+  return out;
+}
+
+std::vector<Item*> FieldBoard::GetColumn(const Square* square, bool stopAtUndestroyable) const {
+  std::vector<Item*> out;
+  if (!square) return out;
+  Walk(square->col, square->row, 0, 1, stopAtUndestroyable, out);
+  Walk(square->col, square->row, 0, -1, stopAtUndestroyable, out);
+  return out;
+}
+
+std::vector<Item*> FieldBoard::GetColumn(int col) const {
+  std::vector<Item*> out;
+  for (int row = 0; row < maxRows(); ++row)
+    if (Square* sq = GetSquare(col, row))
+      if (Item* item = sq->GetItem()) out.push_back(item);
+  return out;
+}
+
+std::vector<Square*> FieldBoard::GetSquaresAroundSquare(const Square* square) const {
+  std::vector<Square*> out;
+  if (!square) return out;
+  for (int row = square->row - 1; row <= square->row + 1; ++row)
+    for (int col = square->col - 1; col <= square->col + 1; ++col)
+      if (Square* sq = GetSquare(col, row, true)) out.push_back(sq);
+  return out;
+}
+
 }  // namespace cascade

@@ -78,6 +78,18 @@ class FieldBoard : public Component {
   std::vector<Square*> GetEmptySquares() const;
   /// The resting square of every sequence, holes left out.
   std::vector<Square*> GetBottomRow() const;
+  /// The squares of a row (column) that are not holes, left to right (top to bottom).
+  std::vector<Square*> GetRowSquare(int row) const;
+  std::vector<Square*> GetColumnSquare(int col) const;
+  /// The pieces of the square's row: rightwards from it, then leftwards from it (its own piece
+  /// twice); with `stopAtUndestroyable` each walk stops before an indestructible block.
+  std::vector<Item*> GetRow(const Square* square, bool stopAtUndestroyable) const;
+  /// The pieces of the square's column: downwards from it, then upwards from it.
+  std::vector<Item*> GetColumn(const Square* square, bool stopAtUndestroyable) const;
+  /// Every piece of column `col`, top row first.
+  std::vector<Item*> GetColumn(int col) const;
+  /// The 3 x 3 block around the square, cells clamped into the field (edge squares repeat).
+  std::vector<Square*> GetSquaresAroundSquare(const Square* square) const;
   /// Squares of the rectangle given in cells, bounds included, rows outer; entries may be null.
   std::vector<Square*> GetFieldSeqment(const Rect& rect) const;
   /// Origin at square (0, 0); width and height spanned by the squares' centres.
@@ -122,6 +134,8 @@ class FieldBoard : public Component {
   static constexpr int kMaxFillFrames = 600;
 
  private:
+  void Walk(int col, int row, int dCol, int dRow, bool stopAtUndestroyable,
+            std::vector<Item*>& out) const;
   std::string Error(const std::string& field, const std::string& message) const;
   std::string CheckDefinition() const;
   /// Finds a square from which following `step` never ends; describes the circle.

@@ -53,6 +53,9 @@ class LevelManager : public Component {
   static constexpr float kFieldSpacing = 15;
 
   static inline LevelManager* THIS = nullptr;
+  /// Preference keys: the level the player opens, and a level started by the editor's test.
+  static constexpr const char* kOpenLevelKey = "OpenLevel";
+  static constexpr const char* kOpenLevelTestKey = "OpenLevelTest";
 
   // ---- Authored values and session state (in the order the game's records list them) ----
   Ref<SceneObject> lifeShop;  ///< the life shop popup

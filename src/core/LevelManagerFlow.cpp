@@ -1,0 +1,335 @@
+// The session's flow: preparing and building a level, the camera flight between fields, the map,
+// restarts and test starts, and the idle hint of boards with several flow directions.
+#include <algorithm>
+#include <memory>
+
+#include "board/FieldBoard.h"
+#include "board/Square.h"
+#include "core/LevelManager.h"
+#include "core/OrientationGameCameraHandle.h"
+#include "core/RestartLevel.h"
+#include "core/stand-ins/BoostIcon.h"
+#include "core/stand-ins/InitScript.h"
+#include "core/stand-ins/MapCamera.h"
+#include "core/stand-ins/MenuReference.h"
+#include "core/stand-ins/ServerTime.h"
+#include "gui/ProgressBarScript.h"
+#include "items/Item.h"
+#include "items/ItemBehaviour.h"
+#include "level/LevelData.h"
+#include "level/LoadingManager.h"
+#include "platform/Camera.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+
+namespace cascade {
+namespace {
+
+constexpr float kMapCameraSize = 5.3f;
+constexpr float kBoardCameraSize = 4;
+constexpr float kControllerDrop = 1000;  // out of sight while the level is built
+constexpr float kCameraZ = -10;
+constexpr float kFieldStartX = -0.9f;
+constexpr float kFieldZ = -10;
+constexpr float kCameraLeadX = 10;  // the flight starts right of the last field
+constexpr float kFlightSettleSeconds = 0.5f;
+constexpr float kFlightSizeRate = 5;
+constexpr float kIdleHintPause = 3;
+constexpr float kIdleHintRest = 1;
+
+}  // namespace
+
+// ---- Flow ----------------------------------------------------------------------------------
+
+bool LevelManager::PrepareGame() {
+  SetActivatedBoost(nullptr);
+  Score = 0;
+  stars = 0;
+  ItemBehaviour::finishBonusCounter = 0;
+  moveID = 0;
+  // Fields of an earlier start that never went back to the map must not stay in the scene.
+  for (auto& f : fieldBoards)
+    if (f) cascade::Destroy(f->gameObject());
+  fieldBoards.clear();
+  transform().Translate({0, -kControllerDrop, 0});
+  EnableMap(false);
+  if (!LoadLevel()) {
+    AbandonLevelStart("level " + std::to_string(currentLevel) + " cannot be played");
+    return false;
+  }
+  SetCurrentSubLevel(1);
+  if (ProgressBarScript::Instance) ProgressBarScript::Instance->InitBar();
+  const bool timeLevel = levelData->limitType == LIMIT::TIME;
+  for (auto& b : InGameBoosts) {
+    if (!b) continue;
+    if (b->type == BoostType::ExtraMoves) b->gameObject()->SetActive(!timeLevel);
+    if (b->type == BoostType::ExtraTime) b->gameObject()->SetActive(timeLevel);
+  }
+  OnEnterGame();
+  return true;
+}
+
+bool LevelManager::GenerateLevel() {
+  Vec2 lastPosition{};
+  for (size_t k = 0; k < fieldBoards.size(); ++k) {
+    FieldBoard* field = fieldBoards[k].get();
+    if (!field) continue;
+    if (FieldsParent) field->gameObject()->SetParent(FieldsParent.get());
+    field->transform().SetPosition(
+        {kFieldSpacing * static_cast<float>(k) + kFieldStartX, 0, kFieldZ});
+    std::string error = field->CreateField();
+    if (!error.empty()) {
+      AbandonLevelStart(error);
+      return false;
+    }
+    lastPosition = field->GetPosition();
+  }
+  auto& counters = levelData->TargetCounters;
+  counters.erase(std::remove_if(counters.begin(), counters.end(),
+                                [](const std::shared_ptr<TargetCounter>& c) {
+                                  return c && c->targetLevel &&
+                                         c->targetLevel->setCount == SetCount::FromLevel &&
+                                         c->count == 0;
+                                }),
+                 counters.end());
+  Vec2 offset =
+      orientationGameCameraHandle ? orientationGameCameraHandle->offsetFieldPosition : Vec2{};
+  transform().SetPosition(
+      {lastPosition.x + kCameraLeadX - offset.x, lastPosition.y - offset.y, kCameraZ});
+  SetPreBoosts();
+  return true;
+}
+
+bool LevelManager::LoadLevel() {
+  currentLevel = PlayerPrefs::GetInt(kOpenLevelKey);
+  if (currentLevel == 0) currentLevel = 1;
+  return LoadLevel(currentLevel);
+}
+
+bool LevelManager::LoadLevel(int32_t level) {
+  levelLoaded = false;
+  LevelLoadResult loaded = LoadingManager::LoadForPlay(level);
+  levelData = loaded.level;
+  if (!loaded) {
+    Report(loaded.error.empty() ? "level " + std::to_string(level) + " was not found"
+                                : loaded.error);
+    return false;
+  }
+  if (GameStatus == GameState::Map) return true;  // the level-start menu only shows its targets
+  World& world = World::Current();
+  for (size_t k = 0; k < levelData->fields.size(); ++k) {
+    const FieldData& data = levelData->fields[k];
+    SceneObject* obj = nullptr;
+    if (fieldBoardTemplate.empty()) {
+      obj = world.CreateObject("FieldBoard");
+    } else if (!(obj = Instantiate(fieldBoardTemplate))) {
+      Report(Templates::LastError());
+      return false;
+    }
+    FieldBoard* field = obj->GetComponent<FieldBoard>();
+    if (!field) field = obj->AddComponent<FieldBoard>();
+    field->fieldData = data;
+    field->fieldIndex = static_cast<int32_t>(k);
+    field->squaresArray.assign(static_cast<size_t>(std::max(0, data.maxRows * data.maxCols)), {});
+    fieldBoards.emplace_back(field);
+  }
+  return true;
+}
+
+Routine LevelManager::AnimateField(Vec3 destination, float size) {
+  if (animStarted) co_return;
+  animStarted = true;
+  Camera* camera = GetComponent<Camera>();
+  const Vec3 start = transform().position();
+  const float distance = Vec2::Distance(start, destination);
+  const AnimationCurve curve(
+      {{0, start.x, 0, 0}, {distance / kFieldFlightSpeed, destination.x, 0, 0}});
+  const double startTime = Time::fixedTime;
+  for (;;) {
+    const float elapsed = static_cast<float>(Time::fixedTime - startTime);
+    if (elapsed * kFieldFlightSpeed >= distance) break;
+    transform().localPosition = {curve.Evaluate(elapsed), transform().localPosition.y, 0};
+    if (camera)
+      camera->orthographicSize =
+          Mathf::Lerp(camera->orthographicSize, size, kFlightSizeRate * Time::deltaTime);
+    co_await WaitForFixedUpdate{};
+  }
+  if (camera) camera->orthographicSize = size;
+  transform().SetPosition(destination);
+  co_await WaitForSeconds(kFlightSettleSeconds);
+  animStarted = false;
+  GameStart();
+}
+
+Vec3 LevelManager::FieldCameraTarget() const {
+  FieldBoard* field = Field();
+  if (!field) return transform().position();
+  Vec2 centre =
+      orientationGameCameraHandle ? orientationGameCameraHandle->GetCenterOffset() : Vec2{};
+  Vec2 p = centre + field->GetPosition();
+  return {p.x, p.y, 0};
+}
+
+float LevelManager::FieldCameraSize() const {
+  if (orientationGameCameraHandle) return orientationGameCameraHandle->GetCameraSize();
+  Camera* camera = GetComponent<Camera>();
+  return camera ? camera->orthographicSize : kMapCameraSize;
+}
+
+void LevelManager::GameStart() {
+  if (currentSubLevel == 1) {
+    MenuReference::Show("PrePlay");
+  } else {
+    OnSublevelChanged();
+    SetGameStatus(GameState::Playing);
+  }
+}
+
+void LevelManager::ChangeSubLevel() {
+  SetCurrentSubLevel(currentSubLevel + 1);
+  StartCoroutine(AnimateField(FieldCameraTarget(), FieldCameraSize()));
+}
+
+void LevelManager::EnableMap(bool enable) {
+  Camera* camera = GetComponent<Camera>();
+  if (camera) camera->orthographicSize = kMapCameraSize;
+  if (enable) {
+    Vec3 p = transform().position();
+    transform().SetPosition({0, p.y, p.z});
+    if (!RestartLevel::Exists() && DebugSettings.AI && DebugSettings.testLevel > 0) {
+      PlayerPrefs::SetInt(kOpenLevelKey, DebugSettings.testLevel);
+      RestartLevel();
+    }
+  } else {
+    if (camera) camera->orthographicSize = kBoardCameraSize;
+    if (ServerTime::dateReceived) InitScript::DateOfExit = ServerTime::serverTime;
+    // Switching the raycasting off and on again makes the canvases take hits afresh.
+    SceneObject* menuCanvas = World::Current().Find("CanvasGlobal");
+    SceneObject* boardCanvas = Level ? Level->Find("Canvas") : nullptr;
+    for (SceneObject* canvas : {menuCanvas, boardCanvas}) {
+      if (CanvasGroup* g = canvas ? canvas->GetComponent<CanvasGroup>() : nullptr) {
+        g->blocksRaycasts = false;
+        g->blocksRaycasts = true;
+      }
+    }
+  }
+  if (auto* mapCamera = GetComponent<MapCamera>()) mapCamera->SetEnabled(enable);
+  if (LevelsMap) LevelsMap->SetActive(enable);
+  if (Level) Level->SetActive(!enable);
+  if (!enable) {
+    Vec2 offset =
+        orientationGameCameraHandle ? orientationGameCameraHandle->offsetFieldPosition : Vec2{};
+    transform().SetPosition({-offset.x, -offset.y, kCameraZ});
+  }
+  for (auto& f : fieldBoards)
+    if (f) cascade::Destroy(f->gameObject());
+  fieldBoards.clear();
+}
+
+void LevelManager::RestartLevel() {
+  World& world = World::Current();
+  // Without a loaded scene nothing would reload, and a marker left waiting would keep every
+  // later map entry from a test start.
+  if (world.activeScene().empty()) {
+    Report("restart: no scene is loaded to reload");
+    return;
+  }
+  RestartLevel::Create();
+  world.LoadScene(world.activeScene());
+}
+
+bool LevelManager::StartTestLevel(int level) {
+  if (level < 1) {
+    Report("a test start needs a level number of 1 or more, not " + std::to_string(level));
+    return false;
+  }
+  if (!THIS && !Instantiate(kTemplate)) {
+    Report(Templates::LastError());
+    return false;
+  }
+  LevelManager* lm = THIS;
+  if (!lm) {
+    Report(std::string(kTemplate) + ": holds no LevelManager");
+    return false;
+  }
+  PlayerPrefs::SetInt(kOpenLevelKey, level);
+  PlayerPrefs::SetInt(kOpenLevelTestKey, level);
+  // Entering the map makes the test start; a controller that has not started does it itself.
+  if (lm->started_) lm->SetGameStatus(GameState::Map);
+  return true;
+}
+
+int32_t LevelManager::NewestOpenLevel() {
+  const int32_t stored = PlayerPrefs::GetInt(kOpenLevelKey);
+  if (stored == 0) return 1;  // nothing opened yet
+  const int32_t last = LoadingManager::GetLastLevelNum();
+  if (stored >= 1 && stored <= last) return stored;
+  Report(PlayerPrefs::StoreDescription() + ": " + kOpenLevelKey + " " + std::to_string(stored) +
+         " names no level (there are " + std::to_string(last) + "); level 1 opens");
+  return 1;
+}
+
+Routine LevelManager::DelayedCall(float seconds, std::function<void()> fn) {
+  co_await WaitForSeconds(seconds);
+  fn();
+}
+
+Routine LevelManager::IdleDirectionHint() {
+  Ref<FieldBoard> field = Field();
+  if (!field) co_return;
+  std::vector<Vec2> directions;
+  for (Square* sq : field->GetSquares()) {
+    if (!sq) continue;
+    bool known = std::any_of(directions.begin(), directions.end(),
+                             [sq](Vec2 d) { return Square::SameDirection(d, sq->direction); });
+    if (!known) directions.push_back(sq->direction);
+  }
+  if (directions.size() <= 1) co_return;
+
+  struct Group {
+    Square* key;
+    int32_t highest;
+    std::vector<Ref<Item>> items;
+  };
+  for (;;) {
+    co_await WaitForSeconds(kIdleHintPause);
+    if (GameStatus == GameState::Playing && !findMatchesStarted && field) {
+      std::vector<Group> groups;
+      for (Square* sq : field->GetSquares()) {
+        Item* item = sq ? sq->GetItem() : nullptr;
+        if (!item) continue;
+        Square* key = sq->squaresGroup.empty() ? nullptr : sq->squaresGroup.front().get();
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [key](const Group& x) { return x.key == key; });
+        if (g == groups.end()) g = groups.insert(groups.end(), Group{key, sq->orderInSequence, {}});
+        g->highest = std::max(g->highest, sq->orderInSequence);
+        g->items.emplace_back(item);
+      }
+      std::stable_sort(groups.begin(), groups.end(),
+                       [](const Group& a, const Group& b) { return a.highest > b.highest; });
+      for (const Group& group : groups) {
+        auto reported = std::make_shared<bool>(false);
+        std::vector<Ref<Item>> moving;
+        for (const Ref<Item>& item : group.items) {
+          if (!item || item->destroying) continue;
+          moving.push_back(item);
+          item->DirectionAnimation([reported] { *reported = true; });
+        }
+        if (moving.empty() || *reported) continue;
+        // Named, not a temporary: the compiler mishandles closures with captures inside co_await.
+        auto hintOver = [reported, moving] {
+          return *reported || std::none_of(moving.begin(), moving.end(),
+                                           [](const Ref<Item>& i) { return bool(i); });
+        };
+        co_await WaitUntil(hintOver);
+      }
+    }
+    co_await WaitForSeconds(kIdleHintRest);
+  }
+}
+
+}  // namespace cascade
