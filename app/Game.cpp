@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "GameComponents.h"
 #include "HeadlessSession.h"
 #include "InputScript.h"
-#include "GameComponents.h"
 #include "core/LevelManager.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -26,6 +26,8 @@ namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60;
 constexpr double kTimeEpsilon = 1e-9;
+/// Frames within which a started level has left the map.
+constexpr long kStartFrames = 10;
 
 EngineSettings SettingsFrom(const Options& o) {
   EngineSettings s;
@@ -129,6 +131,8 @@ int RunGame(const Options& o) {
   }
 
   bool screenshotPending = !o.screenshot.empty();
+  // A level start (not a scene) must leave the map within its first frames.
+  bool startPending = !scene && !Resources::Exists("Scenes/main");
   std::vector<double> stats;
   int exitCode = 0;
   auto last = std::chrono::steady_clock::now();
@@ -145,6 +149,16 @@ int RunGame(const Options& o) {
     script.FeedUntil(Time::unscaledTime);
     auto frameStart = std::chrono::steady_clock::now();
     world.Frame(dt);
+    // A level that was asked for and could not start leaves the session on the map; the reason
+    // has been reported.
+    if (const LevelManager* lm = LevelManager::THIS;
+        startPending && lm && lm->gameStatus() != GameState::Map) {
+      startPending = false;
+    } else if (startPending && Time::frameCount > kStartFrames) {
+      std::cerr << "cascade: the level could not be started\n";
+      exitCode = 1;
+      break;
+    }
     stats.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
             .count());

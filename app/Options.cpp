@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Tools.h"
 
@@ -64,6 +65,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--data") {
       auto v = value(a);
       if (!v) return std::nullopt;
+      // A folder that cannot serve as a data root would be passed over without a word.
+      std::error_code ec;
+      const auto status = std::filesystem::status(*v, ec);
+      if (ec || !std::filesystem::exists(status)) {
+        error = "--data: there is no folder '" + *v + "'";
+        return std::nullopt;
+      }
+      if (!std::filesystem::is_directory(status)) {
+        error = "--data: '" + *v + "' is a file, not a folder";
+        return std::nullopt;
+      }
+      std::filesystem::directory_iterator probe(*v, ec);
+      if (ec) {
+        error = "--data: the folder '" + *v + "' cannot be read (" + ec.message() + ")";
+        return std::nullopt;
+      }
       o.dataRoots.push_back(*v);
     } else if (a == "--save") {
       auto v = value(a);

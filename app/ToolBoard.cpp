@@ -21,7 +21,7 @@ int RunBoardTool(const Options& o) {
     std::cerr << "cascade board: " << session.error() << "\n";
     return 1;
   }
-  std::cout << session.Describe().dump() << "\n";
+  std::cout << JsonLine(session.Describe()) << "\n";
   return 0;
 }
 

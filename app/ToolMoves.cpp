@@ -54,7 +54,7 @@ void PrintError(const Move& m, const std::string& why) {
   nlohmann::ordered_json line;
   line["error"] = why;
   line["move"] = MoveJson(m);
-  std::cout << line.dump() << "\n";
+  std::cout << JsonLine(line) << "\n";
 }
 
 }  // namespace
@@ -101,14 +101,14 @@ int RunMovesTool(const Options& o) {
     auto move = MoveJson(m);
     move["kept"] = kept;
     line["move"] = move;
-    std::cout << line.dump() << "\n";
+    std::cout << JsonLine(line) << "\n";
   }
   if (o.HasFlag("--to-end")) {
     if (std::string why = session.PlayToEnd(); !why.empty()) {
       std::cerr << "cascade moves: " << why << "\n";
       return 1;
     }
-    std::cout << session.Describe().dump() << "\n";
+    std::cout << JsonLine(session.Describe()) << "\n";
   }
   return 0;
 }

@@ -42,4 +42,8 @@ const std::vector<ToolOption>& GameOptions() {
   return options;
 }
 
+std::string JsonLine(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace cascade

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Options.h"
 
 namespace cascade {
@@ -28,5 +30,8 @@ const std::vector<Tool>& Tools();
 const Tool* FindTool(const std::string& name);
 /// Options the game itself takes beyond the shared ones (--level, --script, --stats).
 const std::vector<ToolOption>& GameOptions();
+/// One line of a tool's output; text that is not UTF-8 (a bad argument echoed back) has its bad
+/// bytes replaced instead of ending the program.
+std::string JsonLine(const nlohmann::ordered_json& j);
 
 }  // namespace cascade

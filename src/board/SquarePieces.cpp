@@ -122,7 +122,9 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
     obj = pool->GetPooledObject(PoolKey(squareBlockItem->Item), this);
   Item* piece = obj ? obj->GetComponent<Item>() : nullptr;
   if (!piece) {
-    Trace(std::string("there is no ") + ToString(itemType) + " in pool");
+    // A pool whose templates cannot be built has said why once; every piece would repeat it.
+    if (!pool || pool->TemplateError().empty())
+      Trace(std::string("there is no ") + ToString(itemType) + " in pool");
     if (obj && pool) pool->PutBack(obj);
     return nullptr;
   }

@@ -15,6 +15,7 @@ void ReadTimeScale(RecordReader& r, const char* key, float& out) {
   if (!r.Read(key, out)) return;
   // The engine's clock cannot run backwards; zero freezes the game on purpose.
   if (!(out >= 0)) r.FailAt(key, "expected a number of 0 or more");
+  RequireRange(r, key, out, 0, DebugSettings::kMaxTimeScale);
 }
 
 }  // namespace

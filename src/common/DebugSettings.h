@@ -22,6 +22,8 @@ struct DebugSettings {
   int32_t testLevel = 0;
   float TimeScaleUI = 1;
   float TimeScaleItems = 1;
+  /// The fastest the game may be run: every game second costs this many fixed steps / 50.
+  static constexpr float kMaxTimeScale = 20;
   bool enableHotkeys = true;
   KeyCode Win = KeyCode::W;
   KeyCode Lose = KeyCode::L;

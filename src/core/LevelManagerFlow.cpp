@@ -25,6 +25,7 @@
 #include "platform/Time.h"
 #include "platform/UI.h"
 #include "platform/World.h"
+#include "services/ObjectPooler.h"
 
 namespace cascade {
 namespace {
@@ -87,6 +88,15 @@ bool LevelManager::GenerateLevel() {
       return false;
     }
     lastPosition = field->GetPosition();
+  }
+  // Without its pieces the board cannot be played: a pool that cannot build them ends the start.
+  if (const ObjectPooler* pool = ObjectPooler::Instance) {
+    const std::string& why =
+        !pool->SettingsError().empty() ? pool->SettingsError() : pool->TemplateError();
+    if (!why.empty()) {
+      AbandonLevelStart(why);
+      return false;
+    }
   }
   auto& counters = levelData->TargetCounters;
   counters.erase(std::remove_if(counters.begin(), counters.end(),

@@ -33,8 +33,9 @@ void ReadSprites(RecordReader& r, const char* key, std::vector<std::shared_ptr<S
 }  // namespace
 
 void FireworkSplash::Read(RecordReader& r, TemplateContext&) {
-  r.Read("count", count);
-  r.Read("sparkleCount", sparkleCount);
+  if (r.Read("count", count)) RequireRange(r, "count", count, 0, kMaxParticles);
+  if (r.Read("sparkleCount", sparkleCount))
+    RequireRange(r, "sparkleCount", sparkleCount, 0, kMaxParticles);
   r.Read("lifetime", lifetime);
   r.Read("speed", speed);
   r.Read("upwardBias", upwardBias);

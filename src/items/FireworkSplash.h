@@ -22,6 +22,8 @@ class SpriteRenderer;
 /// activation; when it is over it goes back to the pool (or is destroyed when not pooled).
 class FireworkSplash : public Component, public IColorChangable, public IPoolable {
  public:
+  /// Most shards or sparkles a burst may have.
+  static constexpr int32_t kMaxParticles = 200;
   int32_t count = 10;           ///< shards per burst
   int32_t sparkleCount = 2;     ///< sparkles per burst
   float lifetime = 0.6f;        ///< seconds until the burst is over

@@ -61,7 +61,7 @@ class Item : public ItemBehaviour,
   /// Delay before a displaced visual gets its animator back.
   static constexpr float kAnimAwakeSeconds = 0.1f;
   /// Colours offered to a new piece; the level's colour count limits them further.
-  static constexpr int32_t kMaxColors = 6;
+  static constexpr int32_t kMaxColors = kPieceColors;
   /// The hint movement: distance along the flow and the time of each half.
   static constexpr float kHintDistance = 0.1f;
   static constexpr float kHintHalfSeconds = 0.25f;

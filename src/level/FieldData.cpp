@@ -73,8 +73,10 @@ void FieldData::Read(RecordReader& r) {
 
 std::optional<FieldData::Problem> FieldData::Validate() const {
   const int32_t rows = maxRows, cols = maxCols;
-  if (rows < 1) return Problem{"maxRows", "expected 1 or more rows"};
-  if (cols < 1) return Problem{"maxCols", "expected 1 or more columns"};
+  if (rows < 1 || rows > kMaxSide)
+    return Problem{"maxRows", "expected 1 to " + std::to_string(kMaxSide) + " rows"};
+  if (cols < 1 || cols > kMaxSide)
+    return Problem{"maxCols", "expected 1 to " + std::to_string(kMaxSide) + " columns"};
   const int64_t needed = int64_t{rows} * cols;
   if (static_cast<int64_t>(levelSquares.size()) < needed)
     return Problem{"levelSquares", "has " + std::to_string(levelSquares.size()) + " cells, " +

@@ -45,6 +45,9 @@ class FieldData {
   /// block owners inside the field.
   void Read(RecordReader& r);
 
+  /// The largest number of rows or columns a field may have.
+  static constexpr int32_t kMaxSide = 24;
+
   /// What is wrong with the field's definition: the field path inside it and why.
   struct Problem {
     std::string field;

@@ -366,6 +366,10 @@ void LevelData::Read(RecordReader& r) {
   if (!target) r.FailAt("target", "a level needs a target, e.g. {\"name\": \"Stars\"}");
   if (!Target::IsKnownKind(target->name))
     r.FailAt("target.name", "\"" + target->name + "\" is not a target kind");
+  if (colorLimit > kPieceColors) {
+    r.FailAt("colorLimit", "expected at most " + std::to_string(kPieceColors) +
+                               " colours: the pieces have no more");
+  }
   if (colorLimit < kMinColors) {
     r.FailAt("colorLimit", "expected " + std::to_string(kMinColors) +
                                " or more colours; fewer can never clear the start board");

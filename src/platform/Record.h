@@ -2,6 +2,9 @@
 // Reading authored records (levels, templates, settings) from JSON with errors that name the
 // file and the field. A key the record does not know, or a value of the wrong type, is an error.
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -100,24 +103,47 @@ class RecordReader {
     if (!v.is_boolean()) Bad(at, "true or false");
     out = v.get<bool>();
   }
+  /// Whether `v` is an integer that `T` holds without wrapping.
+  template <class T>
+  static bool FitsInteger(const nlohmann::json& v) {
+    if (v.is_number_unsigned())
+      return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (!v.is_number_integer()) return false;
+    const std::int64_t n = v.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      return n >= 0 && static_cast<std::uint64_t>(n) <= std::numeric_limits<T>::max();
+    } else {
+      return n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max();
+    }
+  }
+  template <class T>
+  static std::string IntegerRange() {
+    return "an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+           std::to_string(std::numeric_limits<T>::max());
+  }
   template <class T>
   requires(std::is_integral_v<T> &&
            !std::is_same_v<T, bool>) void Convert(const nlohmann::json& v, T& out,
                                                   const std::string& at) const {
     if (!v.is_number_integer()) Bad(at, "an integer");
+    if (!FitsInteger<T>(v)) Bad(at, IntegerRange<T>().c_str());
     out = v.get<T>();
   }
   template <class T>
   requires std::is_enum_v<T>
   void Convert(const nlohmann::json& v, T& out, const std::string& at) const {
-    if (!v.is_number_integer()) Bad(at, "an integer (enumeration value)");
-    out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+    using U = std::underlying_type_t<T>;
+    if (!v.is_number_integer() || !FitsInteger<U>(v)) Bad(at, "an integer (enumeration value)");
+    out = static_cast<T>(v.get<U>());
   }
   template <class T>
   requires std::is_floating_point_v<T>
   void Convert(const nlohmann::json& v, T& out, const std::string& at) const {
     if (!v.is_number()) Bad(at, "a number");
-    out = v.get<T>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      Bad(at, "a number within range");
+    out = static_cast<T>(d);
   }
   void Convert(const nlohmann::json& v, std::string& out, const std::string& at) const {
     if (!v.is_string()) Bad(at, "a string");
@@ -128,7 +154,7 @@ class RecordReader {
     out = {v[0].get<float>(), v[1].get<float>()};
   }
   void Convert(const nlohmann::json& v, Vec2Int& out, const std::string& at) const {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+    if (!v.is_array() || v.size() != 2 || !FitsInteger<int>(v[0]) || !FitsInteger<int>(v[1]))
       Bad(at, "[x, y] of integers");
     out = {v[0].get<int>(), v[1].get<int>()};
   }

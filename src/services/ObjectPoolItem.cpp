@@ -1,5 +1,7 @@
 #include "services/ObjectPoolItem.h"
 
+#include "platform/Record.h"
+
 namespace cascade {
 
 std::string ObjectPoolItem::TemplateName() const {
@@ -14,7 +16,7 @@ void ObjectPoolItem::Read(RecordReader& r) {
   r.Read("shouldExpand", shouldExpand);
   r.Read("inEditor", inEditor);
   r.Ignore("comment");
-  if (amountToPool < 0) r.FailAt("amountToPool", "expected 0 or more");
+  RequireRange(r, "amountToPool", amountToPool, 0, kMaxAmount);
 }
 
 }  // namespace cascade

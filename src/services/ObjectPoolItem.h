@@ -9,6 +9,8 @@ namespace cascade {
 
 /// A template the pool keeps copies of. Its name (the last part of the path) is the pool key.
 struct ObjectPoolItem {
+  /// Most copies an entry may ask for at start.
+  static constexpr int32_t kMaxAmount = 10000;
   std::string objectToPool;   ///< template path ("Prefabs/Items/Item")
   std::string poolName;       ///< scene object that holds the copies
   int32_t amountToPool = 0;   ///< copies made at start

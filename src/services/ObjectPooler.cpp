@@ -91,9 +91,14 @@ SceneObject* ObjectPooler::PoolParent(const std::string& name) {
 
 SceneObject* ObjectPooler::CreateCopy(const ObjectPoolItem& entry) {
   if (!gameObject() || !gameObject()->world()) return nullptr;
+  // A template that failed to build fails every time: it is reported once and not tried again.
+  if (!templateErrors_.empty() && failedTemplates_.count(entry.objectToPool)) return nullptr;
   SceneObject* copy = Instantiate(entry.objectToPool, PoolParent(entry.poolName));
   if (!copy) {
-    std::cerr << "pool: " << Templates::LastError() << "\n";
+    failedTemplates_.insert(entry.objectToPool);
+    const std::string error = Templates::LastError();
+    if (templateErrors_.empty()) templateErrors_ = error;
+    std::cerr << "pool: " << error << "\n";
     return nullptr;
   }
   copy->AddComponent<PoolBehaviour>()->name = entry.TemplateName();

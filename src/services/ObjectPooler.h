@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class ObjectPooler : public Component {
   /// missing or malformed, and the pool then knows no templates.
   bool LoadSettings();
   const std::string& SettingsError() const { return settingsError; }
+  /// The first template that could not be built, naming its file and field; empty when none.
+  const std::string& TemplateError() const { return templateErrors_; }
   /// Makes the configured number of copies of every entry, counting the ones already there.
   void Fill();
 
@@ -65,6 +68,8 @@ class ObjectPooler : public Component {
   std::optional<std::vector<ObjectPoolItem>> itemsToPool;
   std::shared_ptr<PoolerScriptable> PoolSettings;
   std::string settingsError;
+  std::string templateErrors_;
+  std::set<std::string> failedTemplates_;
 };
 
 }  // namespace cascade

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "HeadlessSession.h"
+#include "TempDir.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
@@ -75,6 +76,18 @@ TEST(BoardToolTest, BadLevelDataEndsWithAnErrorNamingTheFile) {
   EXPECT_FALSE(missing.StartLevel(99, 5));
   EXPECT_NE(missing.error().find("Level_99"), std::string::npos) << missing.error();
   std::filesystem::remove_all(root);
+}
+
+TEST(BoardToolTest, APieceTemplateThatCannotBeBuiltEndsTheStartNamingItsFile) {
+  test::TempDir root("broken-piece");
+  std::filesystem::create_directories(root.path / "Prefabs" / "Items");
+  std::ofstream(root.path / "Prefabs" / "Items" / "Item.json")
+      << R"({"name": "Item", "components": [{"type": "NoSuchThing"}]})";
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ToolOptions({root.path.string(), CASCADE_TEST_DATA})));
+  EXPECT_FALSE(session.StartLevel(1, 5)) << "an empty board is no level";
+  EXPECT_NE(session.error().find("Items/Item.json: components[0].type"), std::string::npos)
+      << session.error();
 }
 
 TEST(BoardToolTest, APieceWithoutAColourPrintsMinusOne) {

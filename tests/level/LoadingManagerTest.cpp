@@ -150,6 +150,12 @@ TEST(LoadingManager, BadLevelFilesNameTheFileAndField) {
       {"no target", [](json& l) { l.erase("target"); }, "levelData.target"},
       {"unknown kind", [](json& l) { l["target"]["name"] = "Gold"; }, "levelData.target.name"},
       {"too few colours", [](json& l) { l["colorLimit"] = 2; }, "levelData.colorLimit"},
+      {"more colours than the pieces have", [](json& l) { l["colorLimit"] = 1000000; },
+       "levelData.colorLimit: expected at most 6"},
+      {"a limit that would wrap", [](json& l) { l["limit"] = 4294967316; },
+       "levelData.limit: expected an integer from"},
+      {"a huge field", [](json& l) { l["fields"][0]["maxCols"] = 100; },
+       "levelData.fields[0].maxCols: expected 1 to 24 columns"},
       {"tutorial", [](json& l) { l["selectedTutorial"] = 6; }, "levelData.selectedTutorial"},
       {"placed colour",
        [&](json& l) {

@@ -75,6 +75,9 @@ bool FrontEnd::Impl::Init(const Options& o, std::string& error) {
   headless = o.headless;
   const int w = Screen::width, h = Screen::height;
   if (headless) {
+    // Nothing reads SDL's events headless: a termination signal must end the program as usual
+    // instead of waiting as a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
       error = SdlError("cannot start SDL");
       return false;
