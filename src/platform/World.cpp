@@ -42,12 +42,23 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void World::Register(Component* c) {
+  c->worldSlot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
+  for (int h = 0; h < 3; ++h)
+    if (c->hooks_ & (1 << h)) {
+      c->hookSlots_[h] = static_cast<uint32_t>(hookLists_[h].size());
+      hookLists_[h].push_back(c);
+    }
 }
 
 void World::Unregister(Component* c) {
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
+  if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c)
+    components_[c->worldSlot_] = nullptr;
+  for (int h = 0; h < 3; ++h) {
+    auto& list = hookLists_[h];
+    if (c->hookSlots_[h] < list.size() && list[c->hookSlots_[h]] == c)
+      list[c->hookSlots_[h]] = nullptr;
+  }
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   needsCompact_ = true;
 }
@@ -139,41 +150,61 @@ void World::DestroyAll() {
 }
 
 World::HookId World::AddHook(FramePhase phase, std::function<void()> fn, const void* key) {
-  hooks_.push_back({++nextHook_, phase, std::move(fn), key});
+  hooks_.push_back(std::make_unique<Hook>(Hook{++nextHook_, phase, std::move(fn), key}));
   return nextHook_;
 }
 
 bool World::HasHook(const void* key) const {
-  return key &&
-         std::any_of(hooks_.begin(), hooks_.end(), [key](const Hook& h) { return h.key == key; });
+  return key && std::any_of(hooks_.begin(), hooks_.end(),
+                            [key](const auto& h) { return !h->removed && h->key == key; });
 }
 
 void World::RemoveHook(HookId id) {
+  for (auto& h : hooks_)
+    if (h->id == id) h->removed = true;
+  hooksRemoved_ = true;
+  if (runningHooks_ == 0) SweepHooks();
+}
+
+void World::SweepHooks() {
   hooks_.erase(
-      std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+      std::remove_if(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->removed; }),
       hooks_.end());
+  hooksRemoved_ = false;
 }
 
 void World::RunHooks(FramePhase phase) {
-  for (size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == phase) {
-      auto fn = hooks_[i].fn;  // a hook may remove itself
-      fn();
-    }
+  ++runningHooks_;
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    Hook* h = hooks_[i].get();
+    if (h->phase == phase && !h->removed) h->fn();
+  }
+  if (--runningHooks_ == 0 && hooksRemoved_) SweepHooks();
 }
 
-void World::ForEachLive(void (Component::*hook)()) {
-  size_t n = components_.size();  // components added now start next frame
+void World::ForEachLive(int list, void (Component::*hook)()) {
+  const auto& cs = hookLists_[list];
+  size_t n = cs.size();  // components added now start next frame
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = cs[i];
     if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*hook)();
   }
 }
 
 void World::Compact() {
   if (!needsCompact_) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                    components_.end());
+  auto squeeze = [](std::vector<Component*>& list, auto slot) {
+    size_t kept = 0;
+    for (Component* c : list)
+      if (c) {
+        slot(c) = static_cast<uint32_t>(kept);
+        list[kept++] = c;
+      }
+    list.resize(kept);
+  };
+  squeeze(components_, [](Component* c) -> uint32_t& { return c->worldSlot_; });
+  for (int h = 0; h < 3; ++h)
+    squeeze(hookLists_[h], [h](Component* c) -> uint32_t& { return c->hookSlots_[h]; });
   needsCompact_ = false;
 }
 
@@ -193,7 +224,7 @@ void World::Frame(double dt) {
     fixedAccumulator_ -= fixedDt;
     Time::fixedTime += fixedDt;
     Time::fixedStepCount++;
-    ForEachLive(&Component::FixedUpdate);
+    ForEachLive(1, &Component::FixedUpdate);
     RunHooks(FramePhase::FixedStep);
     scheduler_.RunFixedStep();
   }
@@ -214,9 +245,9 @@ void World::Frame(double dt) {
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return !c || c->started_; }),
                       pendingStart_.end());
-  ForEachLive(&Component::Update);
+  ForEachLive(0, &Component::Update);
   scheduler_.RunFrame();
-  ForEachLive(&Component::LateUpdate);
+  ForEachLive(2, &Component::LateUpdate);
   RunHooks(FramePhase::Tweens);
   RunHooks(FramePhase::Draw);
   scheduler_.RunEndOfFrame();

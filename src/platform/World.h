@@ -65,7 +65,7 @@ class World {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c))
+      if (auto* t = c ? c->template As<T>() : nullptr)
         if (includeInactive || c->isActiveAndEnabled()) return t;
     return nullptr;
   }
@@ -73,7 +73,7 @@ class World {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c))
+      if (auto* t = c ? c->template As<T>() : nullptr)
         if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
     return out;
   }
@@ -96,13 +96,17 @@ class World {
   void Unregister(Component* c);
   void QueueStart(Component* c) { pendingStart_.push_back(c); }
   void RunHooks(FramePhase phase);
+  void SweepHooks();
   void ProcessDestroys();
   void DestroyNow(SceneObject* obj);
-  void ForEachLive(void (Component::*hook)());
+  void ForEachLive(int list, void (Component::*hook)());
   void Compact();
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; nulled on removal, compacted later
+  // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
+  // each in creation order like components_.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> pendingStart_;
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
@@ -116,8 +120,13 @@ class World {
     FramePhase phase;
     std::function<void()> fn;
     const void* key;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  // Boxed, so a hook that adds hooks does not move the one running; removal waits until no
+  // phase is running.
+  std::vector<std::unique_ptr<Hook>> hooks_;
+  int runningHooks_ = 0;
+  bool hooksRemoved_ = false;
   HookId nextHook_ = 0;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
