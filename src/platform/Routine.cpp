@@ -185,33 +185,42 @@ bool Scheduler::Due(const RoutineState& s) const {
   }
 }
 
-void Scheduler::RunFixedStep() {
-  auto snapshot = routines_;
-  for (auto& s : snapshot)
-    if (!s->done && s->wait == WaitKind::FixedStep && Time::fixedStepCount > s->fixedStep)
-      Resume(s);
+// Routines started while a phase runs wait for the next phase, so each walks what was there
+// when it began; the copy reuses one buffer per scheduler so a frame allocates nothing.
+template <class Fn>
+void Scheduler::ForEachStarted(Fn fn) {
+  std::vector<std::shared_ptr<RoutineState>> own;
+  auto& snapshot = walking_ ? own : snapshot_;
+  walking_ = true;
+  snapshot.assign(routines_.begin(), routines_.end());
+  for (auto& s : snapshot) fn(s);
   Drain();
   Compact();
+  snapshot.clear();
+  if (&snapshot == &snapshot_) walking_ = false;
+}
+
+void Scheduler::RunFixedStep() {
+  ForEachStarted([this](const std::shared_ptr<RoutineState>& s) {
+    if (!s->done && s->wait == WaitKind::FixedStep && Time::fixedStepCount > s->fixedStep)
+      Resume(s);
+  });
 }
 
 void Scheduler::RunFrame() {
-  auto snapshot = routines_;
-  for (auto& s : snapshot)
+  ForEachStarted([this](const std::shared_ptr<RoutineState>& s) {
     if (!s->done && !s->running && Due(*s)) Resume(s);
-  Drain();
-  Compact();
+  });
 }
 
 void Scheduler::RunEndOfFrame() {
-  auto snapshot = routines_;
-  for (auto& s : snapshot)
+  ForEachStarted([this](const std::shared_ptr<RoutineState>& s) {
     if (!s->done && s->wait == WaitKind::EndOfFrame && s->frame <= Time::frameCount) {
       // A wait made during this phase belongs to the next frame's end.
       Resume(s);
       if (!s->done && s->wait == WaitKind::EndOfFrame) s->frame = Time::frameCount + 1;
     }
-  Drain();
-  Compact();
+  });
 }
 
 void Scheduler::Compact() {

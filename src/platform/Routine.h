@@ -167,8 +167,12 @@ class Scheduler {
   void Drain();
   void Compact();
   bool Due(const RoutineState& s) const;
+  template <class Fn>
+  void ForEachStarted(Fn fn);
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<std::shared_ptr<RoutineState>> snapshot_;
+  bool walking_ = false;
   std::vector<std::weak_ptr<RoutineState>> readyQueue_;
   int depth_ = 0;
 };
