@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
@@ -32,13 +33,6 @@ std::array<std::string, kLayerCount>& LayerNames() {
   return names;
 }
 
-// Colliders that are live (enabled on an active object), in creation order, across worlds;
-// queries keep the current world's. Kept by OnEnable/OnDisable so a query never walks the
-// whole component list.
-std::vector<Collider2D*>& Colliders() {
-  static std::vector<Collider2D*> list;
-  return list;
-}
 std::vector<Rigidbody2D*>& Bodies() {
   static std::vector<Rigidbody2D*> list;
   return list;
@@ -48,16 +42,6 @@ uint64_t g_nextSerial = 0;
 void UnlistBody(Rigidbody2D* b) {
   auto& list = Bodies();
   list.erase(std::remove(list.begin(), list.end(), b), list.end());
-}
-
-bool SerialLess(const Collider2D* a, const Collider2D* b) {
-  return a->serial() < b->serial();
-}
-
-void Unlist(Collider2D* c) {
-  auto& list = Colliders();
-  auto it = std::lower_bound(list.begin(), list.end(), c, SerialLess);
-  if (it != list.end() && *it == c) list.erase(it);
 }
 
 // A collider's world shape: a box as centre and half extents, a circle as centre and radius.
@@ -162,36 +146,263 @@ bool SegmentCircle(const Circle& c, Vec2 a, Vec2 b, float& fraction) {
   return true;
 }
 
-// The colliders a query of the current world sees: live, not being removed, on the mask.
-template <class Fn>
-void ForEachQueried(int layerMask, Fn&& fn) {
-  if (!World::HasCurrent()) return;
-  World* world = &World::Current();
-  // A callback never runs game code, so the list cannot change while we walk it.
-  for (Collider2D* c : Colliders()) {
-    SceneObject* o = c->gameObject();
-    if (o->world() != world || !c->isActiveAndEnabled()) continue;
-    if (o->layer < 0 || o->layer >= kLayerCount || !(layerMask & (1 << o->layer))) continue;
-    if (c->isTrigger && !Physics2D::queriesHitTriggers) continue;
-    fn(c);
-  }
-}
+const char kPhysicsHook = 0;  // marks the physics hook of a world
 
-std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits) {
-  std::vector<RaycastHit2D> hits;
-  ForEachQueried(layerMask, [&](Collider2D* c) {
-    float fraction = 0;
-    if (!c->Intersect(from, to, fraction)) return;
-    hits.push_back({c, Vec2::Lerp(from, to, fraction), fraction * length});
-  });
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
-    return a.distance < b.distance;
-  });
-  if (maxHits > 0 && hits.size() > maxHits) hits.resize(maxHits);
+}  // namespace
+
+// ---- The query index ----
+
+namespace detail {
+
+/// Live colliders (enabled on an active object) of every world, filed in a grid of square cells
+/// by their world bounds. Transforms are plain values that game code writes at any time, so
+/// each entry keeps the transform chain and shape it was placed from; a query first compares
+/// those for the colliders it could see and re-places the ones that moved, then tests the
+/// colliders in the cells it touches against the shapes kept.
+struct ColliderIndex {
+  static constexpr float kCell = 1.f;          // world units; about one board cell
+  static constexpr int kMaxSpan = 16;          // wider colliders go to a list every query tests
+  static constexpr int kChain = 6;             // transforms kept per entry; deeper re-places always
+  static constexpr long kMaxQueryCells = 256;  // a longer query tests every entry instead
+
+  struct Link {
+    const Transform* t;
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+  };
+  struct Entry {
+    Collider2D* c = nullptr;  // null: a free slot
+    bool placed = false, deep = false, wide = false;
+    int depth = 0;
+    Link chain[kChain];
+    Vec2 offset, size;
+    float radius = 0;
+    Box box;
+    Circle circle;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells filed under (none when x0 > x1)
+    uint32_t stamp = 0;                    // last query that looked at it
+  };
+
+  std::vector<Entry> entries;
+  std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> wide;  // slots of colliders too large (or unbounded) for the grid
+  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  uint32_t stamp = 0;
+  size_t live = 0;
+
+  static ColliderIndex& Get() {
+    static ColliderIndex index;
+    return index;
+  }
+
+  static uint64_t Key(int x, int y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+  }
+
+  void Add(Collider2D* c) {
+    if (c->slot_ != UINT32_MAX) return;
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+      slot = freeSlots.back();
+      freeSlots.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(entries.size());
+      entries.emplace_back();
+    }
+    Entry& e = entries[slot];
+    e = Entry{};
+    e.c = c;
+    c->slot_ = slot;
+    ++live;
+  }
+
+  void Remove(Collider2D* c) {
+    if (c->slot_ == UINT32_MAX) return;
+    uint32_t slot = c->slot_;
+    Unfile(slot);
+    entries[slot].c = nullptr;
+    entries[slot].placed = false;
+    c->slot_ = UINT32_MAX;
+    freeSlots.push_back(slot);
+    --live;
+  }
+
+  void Unfile(uint32_t slot) {
+    Entry& e = entries[slot];
+    if (e.wide) {
+      wide.erase(std::find(wide.begin(), wide.end(), slot));
+      e.wide = false;
+    }
+    for (int x = e.x0; x <= e.x1; ++x)
+      for (int y = e.y0; y <= e.y1; ++y) {
+        auto& list = cells[Key(x, y)];
+        list.erase(std::find(list.begin(), list.end(), slot));
+      }
+    e.x0 = 0;
+    e.x1 = -1;
+  }
+
+  void File(uint32_t slot, Rect b) {
+    Entry& e = entries[slot];
+    const float lx = std::floor(b.x / kCell), ly = std::floor(b.y / kCell);
+    const float hx = std::floor((b.x + b.w) / kCell), hy = std::floor((b.y + b.h) / kCell);
+    if (!(hx - lx < kMaxSpan) || !(hy - ly < kMaxSpan) || !(std::fabs(lx) < 1e8f) ||
+        !(std::fabs(ly) < 1e8f)) {
+      e.wide = true;
+      wide.push_back(slot);
+      return;
+    }
+    e.x0 = static_cast<int>(lx);
+    e.y0 = static_cast<int>(ly);
+    e.x1 = static_cast<int>(hx);
+    e.y1 = static_cast<int>(hy);
+    for (int x = e.x0; x <= e.x1; ++x)
+      for (int y = e.y0; y <= e.y1; ++y) cells[Key(x, y)].push_back(slot);
+  }
+
+  // Whether the entry still holds what its collider's placement and shape would give now.
+  static bool Current(const Entry& e) {
+    if (!e.placed || e.deep) return false;
+    const Collider2D* c = e.c;
+    if (c->offset != e.offset) return false;
+    if (c->shape_ == Collider2D::Shape::Box) {
+      if (static_cast<const BoxCollider2D*>(c)->size != e.size) return false;
+    } else if (static_cast<const CircleCollider2D*>(c)->radius != e.radius) {
+      return false;
+    }
+    const Transform* t = &c->transform();
+    for (int d = 0; d < e.depth; ++d) {
+      const Link& l = e.chain[d];
+      if (l.t != t || l.rotation != t->localRotation || l.position != t->localPosition ||
+          l.scale != t->localScale)
+        return false;
+      t = t->parent();
+    }
+    return t == nullptr;
+  }
+
+  void Place(uint32_t slot) {
+    Entry& e = entries[slot];
+    Collider2D* c = e.c;
+    Unfile(slot);
+    e.offset = c->offset;
+    e.depth = 0;
+    const Transform* t = &c->transform();
+    for (; t && e.depth < kChain; t = t->parent())
+      e.chain[e.depth++] = {t, t->localPosition, t->localRotation, t->localScale};
+    e.deep = t != nullptr;
+    Rect bounds;
+    if (c->shape_ == Collider2D::Shape::Box) {
+      const auto* b = static_cast<const BoxCollider2D*>(c);
+      e.size = b->size;
+      e.box = WorldBox(*b);
+      bounds = {e.box.centre.x - e.box.half.x, e.box.centre.y - e.box.half.y, 2 * e.box.half.x,
+                2 * e.box.half.y};
+    } else {
+      const auto* ci = static_cast<const CircleCollider2D*>(c);
+      e.radius = ci->radius;
+      e.circle = WorldCircle(*ci);
+      bounds = {e.circle.centre.x - e.circle.radius, e.circle.centre.y - e.circle.radius,
+                2 * e.circle.radius, 2 * e.circle.radius};
+    }
+    e.placed = true;
+    File(slot, bounds);
+  }
+
+  // What a query of the current world sees: live, not being removed, on the mask.
+  static bool Seen(const Collider2D* c, const World* world, int layerMask) {
+    const SceneObject* o = c->gameObject();
+    if (o->world() != world || !c->isActiveAndEnabled()) return false;
+    if (o->layer < 0 || o->layer >= kLayerCount || !(layerMask & (1 << o->layer))) return false;
+    return !(c->isTrigger && !Physics2D::queriesHitTriggers);
+  }
+
+  // Brings every entry the query can see up to date; answers how many there are.
+  size_t Refresh(const World* world, int layerMask) {
+    size_t seen = 0;
+    for (uint32_t slot = 0; slot < entries.size(); ++slot) {
+      Entry& e = entries[slot];
+      if (!e.c || !Seen(e.c, world, layerMask)) continue;
+      ++seen;
+      if (!Current(e)) Place(slot);
+    }
+    return seen;
+  }
+
+  static bool Intersect(const Entry& e, Vec2 a, Vec2 b, float& fraction) {
+    return e.c->shape_ == Collider2D::Shape::Box ? SegmentBox(e.box, a, b, fraction)
+                                                 : SegmentCircle(e.circle, a, b, fraction);
+  }
+
+  static bool Overlap(const Entry& e, Vec2 p) {
+    if (e.c->shape_ == Collider2D::Shape::Box) return BoxContains(e.box, p);
+    return (p - e.circle.centre).SqrMagnitude() <= e.circle.radius * e.circle.radius;
+  }
+
+  // Calls fn(entry) once for each entry the query sees whose cells meet `area`, in no
+  // particular order: callers order the results themselves.
+  template <class Fn>
+  void Visit(Rect area, const World* world, int layerMask, Fn&& fn) {
+    if (Refresh(world, layerMask) == 0) return;
+    ++stamp;
+    auto take = [&](uint32_t slot) {
+      Entry& e = entries[slot];
+      if (e.stamp == stamp || !e.c || !Seen(e.c, world, layerMask)) return;
+      e.stamp = stamp;
+      fn(e);
+    };
+    const float lx = std::floor(area.x / kCell), ly = std::floor(area.y / kCell);
+    const float hx = std::floor((area.x + area.w) / kCell);
+    const float hy = std::floor((area.y + area.h) / kCell);
+    const float span = (hx - lx + 1) * (hy - ly + 1);
+    if (!(span <= static_cast<float>(kMaxQueryCells))) {
+      for (uint32_t slot = 0; slot < entries.size(); ++slot) take(slot);
+      return;
+    }
+    for (int x = static_cast<int>(lx); x <= static_cast<int>(hx); ++x)
+      for (int y = static_cast<int>(ly); y <= static_cast<int>(hy); ++y) {
+        auto it = cells.find(Key(x, y));
+        if (it == cells.end()) continue;
+        for (uint32_t slot : it->second) take(slot);
+      }
+    for (uint32_t slot : wide) take(slot);
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::ColliderIndex;
+
+// Hits kept between queries so the search itself allocates nothing.
+std::vector<RaycastHit2D>& Scratch() {
+  static std::vector<RaycastHit2D> hits;
   return hits;
 }
 
-const char kPhysicsHook = 0;  // marks the physics hook of a world
+std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits) {
+  std::vector<RaycastHit2D> out;
+  if (!World::HasCurrent()) return out;
+  auto& hits = Scratch();
+  hits.clear();
+  Rect area{std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
+            std::fabs(to.y - from.y)};
+  ColliderIndex::Get().Visit(area, &World::Current(), layerMask, [&](ColliderIndex::Entry& e) {
+    float fraction = 0;
+    if (!ColliderIndex::Intersect(e, from, to, fraction)) return;
+    hits.push_back({e.c, Vec2::Lerp(from, to, fraction), fraction * length});
+  });
+  // Nearest first; the older collider first on a tie, as a walk in creation order would give.
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider->serial() < b.collider->serial();
+  });
+  size_t n = maxHits > 0 ? std::min(maxHits, hits.size()) : hits.size();
+  out.assign(hits.begin(), hits.begin() + static_cast<long>(n));
+  return out;
+}
 
 }  // namespace
 
@@ -228,19 +439,18 @@ bool LayerMask::Define(const std::string& name, int index) {
 // --- Collider2D ---
 
 Collider2D::Collider2D() : serial_(++g_nextSerial) {}
+Collider2D::Collider2D(Shape shape) : serial_(++g_nextSerial), shape_(shape) {}
 
 Collider2D::~Collider2D() {
-  Unlist(this);
+  ColliderIndex::Get().Remove(this);
 }
 
 void Collider2D::OnEnable() {
-  auto& list = Colliders();
-  auto it = std::lower_bound(list.begin(), list.end(), this, SerialLess);
-  if (it == list.end() || *it != this) list.insert(it, this);
+  ColliderIndex::Get().Add(this);
 }
 
 void Collider2D::OnDisable() {
-  Unlist(this);
+  ColliderIndex::Get().Remove(this);
 }
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
@@ -285,27 +495,36 @@ void CircleCollider2D::Read(RecordReader& r, TemplateContext&) {
 // --- Physics2D ---
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
+  if (!World::HasCurrent()) return nullptr;
   Collider2D* best = nullptr;
   float bestZ = 0;
-  ForEachQueried(layerMask, [&](Collider2D* c) {
-    if (!c->OverlapPoint(point)) return;
-    float z = c->transform().position().z;
-    if (!best || z < bestZ) {
-      best = c;
-      bestZ = z;
-    }
-  });
+  ColliderIndex::Get().Visit(
+      {point.x, point.y, 0, 0}, &World::Current(), layerMask, [&](ColliderIndex::Entry& e) {
+        if (!ColliderIndex::Overlap(e, point)) return;
+        float z = e.c->transform().position().z;
+        // The lowest z; the older collider on a tie.
+        if (!best || z < bestZ || (z == bestZ && e.c->serial() < best->serial())) {
+          best = e.c;
+          bestZ = z;
+        }
+      });
   return best;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
-  std::vector<std::pair<float, Collider2D*>> found;
-  ForEachQueried(layerMask, [&](Collider2D* c) {
-    if (c->OverlapPoint(point)) found.emplace_back(c->transform().position().z, c);
-  });
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Collider2D*> out;
+  if (!World::HasCurrent()) return out;
+  static std::vector<std::pair<float, Collider2D*>> found;
+  found.clear();
+  ColliderIndex::Get().Visit({point.x, point.y, 0, 0}, &World::Current(), layerMask,
+                             [&](ColliderIndex::Entry& e) {
+                               if (ColliderIndex::Overlap(e, point))
+                                 found.emplace_back(e.c->transform().position().z, e.c);
+                             });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->serial() < b.second->serial();
+  });
   out.reserve(found.size());
   for (const auto& f : found) out.push_back(f.second);
   return out;

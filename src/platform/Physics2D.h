@@ -25,6 +25,10 @@ class LayerMask {
 
 /// Base of the colliders: a shape in the object's space, on the object's layer. A collider
 /// takes part in queries while it is active and enabled.
+namespace detail {
+struct ColliderIndex;
+}
+
 class Collider2D : public Component {
  public:
   Collider2D();
@@ -44,14 +48,22 @@ class Collider2D : public Component {
   /// Creation order: ties between equal hits go to the older collider.
   uint64_t serial() const { return serial_; }
 
+ protected:
+  enum class Shape : uint8_t { Box, Circle };
+  explicit Collider2D(Shape shape);
+
  private:
+  friend struct detail::ColliderIndex;
   uint64_t serial_;
+  Shape shape_ = Shape::Box;
+  uint32_t slot_ = UINT32_MAX;  // entry in the query index while live
 };
 
 /// An axis-aligned box. Follows its object's world position and scale; of the rotation only
 /// quarter turns count (they swap width and height).
 class BoxCollider2D : public Collider2D {
  public:
+  BoxCollider2D() : Collider2D(Shape::Box) {}
   Vec2 size{1, 1};
   bool OverlapPoint(Vec2 world) const override;
   bool Intersect(Vec2 a, Vec2 b, float& fraction) const override;
@@ -62,6 +74,7 @@ class BoxCollider2D : public Collider2D {
 /// A circle; its radius grows with the larger of the object's x and y scale.
 class CircleCollider2D : public Collider2D {
  public:
+  CircleCollider2D() : Collider2D(Shape::Circle) {}
   float radius = 0.5f;
   bool OverlapPoint(Vec2 world) const override;
   bool Intersect(Vec2 a, Vec2 b, float& fraction) const override;
@@ -77,7 +90,10 @@ struct RaycastHit2D {
   explicit operator bool() const { return collider != nullptr; }
 };
 
-/// Queries over the active colliders of the current world.
+/// Queries over the active colliders of the current world. The colliders are filed in a grid
+/// by their world bounds; a query re-files the ones whose transforms (or shapes) changed since,
+/// found by comparing the values they were filed under, and tests only those in the cells it
+/// touches. Results are what testing every collider would give, in the same order.
 class Physics2D {
  public:
   /// Whether queries see trigger colliders too.
