@@ -145,7 +145,9 @@ class Component : public Object {
     return u;
   }
 
+  friend class Scheduler;
   SceneObject* owner_ = nullptr;
+  uint32_t routines_ = 0;  // unfinished routines: stopping none costs no walk of them all
   int classIndex_ = -1;
   uint8_t hooks_ = 0;  // detail::HookBits
   // Places in the world's lists (creation order, and one per hook), so removal is O(1).

@@ -57,6 +57,10 @@ Coroutine Scheduler::Start(Component* owner, Routine r) {
   s->handle = h;
   s->owner = owner;
   s->self = s;
+  if (owner) {
+    ++owner->routines_;
+    s->counted = true;
+  }
   h.promise().state = s.get();
   routines_.push_back(s);
   Resume(s);
@@ -116,6 +120,10 @@ void Scheduler::Finish(const std::shared_ptr<RoutineState>& s) {
     s->done = false;
     return;
   }
+  if (s->counted) {
+    s->counted = false;
+    --s->owner->routines_;
+  }
   if (s->handle) {
     s->handle.destroy();
     s->handle = {};
@@ -140,6 +148,7 @@ void Scheduler::Stop(const Coroutine& c) {
 }
 
 void Scheduler::StopAll(Component* owner) {
+  if (owner && owner->routines_ == 0) return;
   bool any = false;
   for (size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];
@@ -155,6 +164,7 @@ void Scheduler::StopEverything() {
   for (auto& s : routines_) {
     s->running = false;
     s->done = false;
+    s->counted = false;  // owners may be gone already; a stale count only costs a walk
     s->waiters.clear();
     Finish(s);
   }

@@ -117,6 +117,7 @@ struct RoutineState {
   std::vector<std::weak_ptr<RoutineState>> waiters;
   std::weak_ptr<RoutineState> self;
   bool done = false, running = false, stopRequested = false;
+  bool counted = false;  ///< included in its owner's count of unfinished routines
 };
 
 /// A handle to a started routine (what StartCoroutine returns). Awaiting it waits for its end.

@@ -25,10 +25,13 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+// World values walk up the parents in a loop, the same arithmetic as applying each parent in
+// turn: positions are read for every piece every frame.
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 inParent = localPosition + Rotate(Scale(local, localScale), localRotation);
-  Transform* p = parent();
-  return p ? p->TransformPoint(inParent) : inParent;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent())
+    p = t->localPosition + Rotate(Scale(p, t->localScale), t->localRotation);
+  return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -38,8 +41,10 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  Vec3 p = localPosition;
+  for (const Transform* t = parent(); t; t = t->parent())
+    p = t->localPosition + Rotate(Scale(p, t->localScale), t->localRotation);
+  return p;
 }
 
 void Transform::SetPosition(Vec3 world) {
