@@ -42,6 +42,12 @@ class Resources {
                                        std::string_view extension = ".json");
   static void ClearCache();
 
+  /// Documents may nest arrays and objects this deep; deeper ones are refused while parsing.
+  static constexpr size_t kMaxJsonDepth = 128;
+  /// Parses `text` into `out`; on failure answers one line saying what and where (the field,
+  /// when there is one), without the file's name.
+  static std::string ParseJson(const std::string& text, nlohmann::json& out);
+
   /// Whether a resource path is a safe relative path (no root, no "..").
   static bool IsSafePath(std::string_view resourcePath);
 };
