@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 
@@ -155,14 +156,15 @@ const char kPhysicsHook = 0;  // marks the physics hook of a world
 namespace detail {
 
 /// Live colliders (enabled on an active object) of every world, filed in a grid of square cells
-/// by their world bounds. Transforms are plain values that game code writes at any time, so
-/// each entry keeps the transform chain and shape it was placed from; a query first compares
-/// those for the colliders it could see and re-places the ones that moved, then tests the
-/// colliders in the cells it touches against the shapes kept.
+/// by their world shapes. Written transforms and shapes mark themselves; a query first
+/// re-places the colliders under the marked transforms and the marked colliders, then tests
+/// the colliders in the cells it touches against the shapes kept. Each entry also keeps the
+/// values it was placed from, which builds with assertions compare on every query, so a write
+/// that went unseen (one part of a value) shows up in tests.
 struct ColliderIndex {
   static constexpr float kCell = 1.f;          // world units; about one board cell
   static constexpr int kMaxSpan = 16;          // wider colliders go to a list every query tests
-  static constexpr int kChain = 6;             // transforms kept per entry; deeper re-places always
+  static constexpr int kChain = 6;             // transforms kept per entry for the check
   static constexpr long kMaxQueryCells = 256;  // a longer query tests every entry instead
 
   struct Link {
@@ -173,7 +175,7 @@ struct ColliderIndex {
   };
   struct Entry {
     Collider2D* c = nullptr;  // null: a free slot
-    bool placed = false, deep = false, wide = false;
+    bool placed = false, deep = false, wide = false, dirty = false;
     int depth = 0;
     Link chain[kChain];
     Vec2 offset, size;
@@ -188,6 +190,8 @@ struct ColliderIndex {
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> wide;  // slots of colliders too large (or unbounded) for the grid
   std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  std::vector<uint32_t> dirty;           // slots to place again before the next query
+  std::vector<const SceneObject*> walk;  // scratch for subtree walks
   uint32_t stamp = 0;
   size_t live = 0;
 
@@ -215,6 +219,38 @@ struct ColliderIndex {
     e.c = c;
     c->slot_ = slot;
     ++live;
+    MarkDirty(slot);
+  }
+
+  void MarkDirty(uint32_t slot) {
+    Entry& e = entries[slot];
+    if (e.dirty) return;
+    e.dirty = true;
+    dirty.push_back(slot);
+  }
+
+  // Marks the colliders on `root` and below it: their world shapes follow its transform.
+  void MarkSubtree(const SceneObject* root) {
+    walk.clear();
+    walk.push_back(root);
+    while (!walk.empty()) {
+      const SceneObject* o = walk.back();
+      walk.pop_back();
+      for (const auto& comp : o->components())
+        if (auto* c = comp->As<Collider2D>(); c && c->slot_ != UINT32_MAX) MarkDirty(c->slot_);
+      for (const auto& child : o->children()) walk.push_back(child.get());
+    }
+  }
+
+  // Places again whatever moved since the last query.
+  void Update() {
+    Transform::TakeMoved([this](Transform& t) { MarkSubtree(t.gameObject()); });
+    for (uint32_t slot : dirty) {
+      Entry& e = entries[slot];
+      e.dirty = false;
+      if (e.c) Place(slot);
+    }
+    dirty.clear();
   }
 
   void Remove(Collider2D* c) {
@@ -224,7 +260,7 @@ struct ColliderIndex {
     entries[slot].c = nullptr;
     entries[slot].placed = false;
     c->slot_ = UINT32_MAX;
-    freeSlots.push_back(slot);
+    freeSlots.push_back(slot);  // a stale mark in `dirty` finds no collider there, or a new one
     --live;
   }
 
@@ -318,16 +354,22 @@ struct ColliderIndex {
     return !(c->isTrigger && !Physics2D::queriesHitTriggers);
   }
 
-  // Brings every entry the query can see up to date; answers how many there are.
-  size_t Refresh(const World* world, int layerMask) {
-    size_t seen = 0;
+  // Builds with assertions: every entry the query can see still holds what its collider's
+  // transforms and shape give now. An entry that does not was changed behind the index's
+  // back; it is reported and placed again so the answer stays right.
+  void Check(const World* world, int layerMask) {
+#ifndef NDEBUG
     for (uint32_t slot = 0; slot < entries.size(); ++slot) {
       Entry& e = entries[slot];
-      if (!e.c || !Seen(e.c, world, layerMask)) continue;
-      ++seen;
-      if (!Current(e)) Place(slot);
+      if (!e.c || e.deep || !Seen(e.c, world, layerMask) || Current(e)) continue;
+      std::fprintf(stderr, "physics: the collider on '%s' changed unseen (a part of a value?)\n",
+                   e.c->gameObject()->Path().c_str());
+      Place(slot);
     }
-    return seen;
+#else
+    (void)world;
+    (void)layerMask;
+#endif
   }
 
   static bool Intersect(const Entry& e, Vec2 a, Vec2 b, float& fraction) {
@@ -344,7 +386,9 @@ struct ColliderIndex {
   // particular order: callers order the results themselves.
   template <class Fn>
   void Visit(Rect area, const World* world, int layerMask, Fn&& fn) {
-    if (Refresh(world, layerMask) == 0) return;
+    if (live == 0) return;
+    Update();
+    Check(world, layerMask);
     ++stamp;
     auto take = [&](uint32_t slot) {
       Entry& e = entries[slot];
@@ -453,6 +497,10 @@ void Collider2D::OnDisable() {
   ColliderIndex::Get().Remove(this);
 }
 
+void Collider2D::Changed() {
+  if (slot_ != UINT32_MAX) ColliderIndex::Get().MarkDirty(slot_);
+}
+
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
   return BoxContains(WorldBox(*this), world);
 }
@@ -467,9 +515,13 @@ Rect BoxCollider2D::Bounds() const {
 }
 
 void BoxCollider2D::Read(RecordReader& r, TemplateContext&) {
-  r.Read("offset", offset);
+  Vec2 o = offset, sz = size;
+  if (r.Read("offset", o)) offset = o;
   r.Read("isTrigger", isTrigger);
-  if (r.Read("size", size) && (size.x < 0 || size.y < 0)) r.FailAt("size", "must not be negative");
+  if (r.Read("size", sz)) {
+    if (sz.x < 0 || sz.y < 0) r.FailAt("size", "must not be negative");
+    size = sz;
+  }
 }
 
 bool CircleCollider2D::OverlapPoint(Vec2 world) const {
@@ -487,9 +539,14 @@ Rect CircleCollider2D::Bounds() const {
 }
 
 void CircleCollider2D::Read(RecordReader& r, TemplateContext&) {
-  r.Read("offset", offset);
+  Vec2 o = offset;
+  float rad = radius;
+  if (r.Read("offset", o)) offset = o;
   r.Read("isTrigger", isTrigger);
-  if (r.Read("radius", radius) && radius < 0) r.FailAt("radius", "must not be negative");
+  if (r.Read("radius", rad)) {
+    if (rad < 0) r.FailAt("radius", "must not be negative");
+    radius = rad;
+  }
 }
 
 // --- Physics2D ---

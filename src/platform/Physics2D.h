@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Transform.h"
 
 namespace cascade {
 
@@ -34,7 +35,8 @@ class Collider2D : public Component {
   Collider2D();
   ~Collider2D() override;
 
-  Vec2 offset{};
+  /// Shape values are assigned whole, like a transform's (see Transform).
+  detail::Watched<Collider2D, Vec2> offset{this, {}};
   bool isTrigger = false;
   virtual bool OverlapPoint(Vec2 world) const = 0;
   /// Distance along the segment a→b (0..1 as a fraction) at which it first meets the shape.
@@ -47,6 +49,8 @@ class Collider2D : public Component {
 
   /// Creation order: ties between equal hits go to the older collider.
   uint64_t serial() const { return serial_; }
+  /// Marks the shape changed (called by its values when written).
+  void Changed();
 
  protected:
   enum class Shape : uint8_t { Box, Circle };
@@ -64,7 +68,7 @@ class Collider2D : public Component {
 class BoxCollider2D : public Collider2D {
  public:
   BoxCollider2D() : Collider2D(Shape::Box) {}
-  Vec2 size{1, 1};
+  detail::Watched<Collider2D, Vec2> size{this, {1, 1}};
   bool OverlapPoint(Vec2 world) const override;
   bool Intersect(Vec2 a, Vec2 b, float& fraction) const override;
   Rect Bounds() const override;
@@ -75,7 +79,7 @@ class BoxCollider2D : public Collider2D {
 class CircleCollider2D : public Collider2D {
  public:
   CircleCollider2D() : Collider2D(Shape::Circle) {}
-  float radius = 0.5f;
+  detail::WatchedFloat<Collider2D> radius{this, 0.5f};
   bool OverlapPoint(Vec2 world) const override;
   bool Intersect(Vec2 a, Vec2 b, float& fraction) const override;
   Rect Bounds() const override;
@@ -91,9 +95,9 @@ struct RaycastHit2D {
 };
 
 /// Queries over the active colliders of the current world. The colliders are filed in a grid
-/// by their world bounds; a query re-files the ones whose transforms (or shapes) changed since,
-/// found by comparing the values they were filed under, and tests only those in the cells it
-/// touches. Results are what testing every collider would give, in the same order.
+/// by their world bounds; a query first re-files the ones whose transforms (theirs or a
+/// parent's) or shapes were written since, then tests only those in the cells it touches.
+/// Results are what testing every collider would give, in the same order.
 class Physics2D {
  public:
   /// Whether queries see trigger colliders too.

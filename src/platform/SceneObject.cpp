@@ -101,6 +101,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   parent_ = newParent;
   auto& to = newParent ? newParent->children_ : world_->roots_;
   to.push_back(std::move(me));
+  transform_.Changed();  // the world placement follows the new parent
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

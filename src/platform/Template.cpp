@@ -196,9 +196,11 @@ class TemplateBuilder {
     ReadLayer(r, obj);
     r.Read("tag", obj->tag);
     Transform& t = obj->transform();
-    r.Read("position", t.localPosition);
-    r.Read("rotation", t.localRotation);
-    ReadScale(r, t.localScale);
+    Vec3 position = t.localPosition, scale = t.localScale;
+    float rotation = t.localRotation;
+    if (r.Read("position", position)) t.localPosition = position;
+    if (r.Read("rotation", rotation)) t.localRotation = rotation;
+    if (ReadScale(r, scale)) t.localScale = scale;
 
     r.Ignore("components");
     if (r.Has("components")) {
@@ -278,9 +280,9 @@ class TemplateBuilder {
     }
   }
 
-  static void ReadScale(RecordReader& r, Vec3& out) {
+  static bool ReadScale(RecordReader& r, Vec3& out) {
     nlohmann::json v;
-    if (!r.Read("scale", v)) return;
+    if (!r.Read("scale", v)) return false;
     auto num = [](const nlohmann::json& e) { return e.is_number(); };
     if (v.is_number()) {
       float s = v.get<float>();
@@ -291,6 +293,7 @@ class TemplateBuilder {
     } else {
       r.FailAt("scale", "expected a number or [x, y] or [x, y, z]");
     }
+    return true;
   }
 
   void SetAuthoredActive(SceneObject* obj, bool active) {

@@ -1,6 +1,7 @@
 #include "platform/Transform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/SceneObject.h"
 
@@ -19,6 +20,23 @@ Vec3 Unscale(Vec3 v, Vec3 s) {
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 }  // namespace
+
+// The moved transforms; the list keeps its capacity, so a frame of moving pieces allocates
+// nothing.
+std::vector<Transform*>& Transform::MovedList() {
+  static std::vector<Transform*> list;
+  return list;
+}
+
+void Transform::NoteMoved() {
+  auto& list = MovedList();
+  movedSlot_ = static_cast<uint32_t>(list.size());
+  list.push_back(this);
+}
+
+Transform::~Transform() {
+  if (movedSlot_ != kNotMoved) MovedList()[movedSlot_] = nullptr;
+}
 
 Transform* Transform::parent() const {
   SceneObject* p = owner_ ? owner_->parent() : nullptr;
@@ -64,7 +82,7 @@ void Transform::SetRotation(float worldDegrees) {
 
 Vec3 Transform::lossyScale() const {
   Transform* p = parent();
-  return p ? Scale(p->lossyScale(), localScale) : localScale;
+  return p ? Scale(p->lossyScale(), localScale) : localScale.value();
 }
 
 }  // namespace cascade
