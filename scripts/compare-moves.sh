@@ -68,8 +68,8 @@ for level in "${levels[@]}"; do
       if ! cmp -s "$work/old.$what" "$work/new.$what"; then
         same=0
         echo "level $level seed $seed: the $what output differs:"
-        diff "$work/old.$what" "$work/new.$what" | head -c 2000
-        echo
+        # Board lines are long: the first few differing lines, cut short.
+        { diff "$work/old.$what" "$work/new.$what" || true; } | cut -c1-300 | head -n 6 || true
       fi
     done
     [[ $same -eq 1 ]] || differ=$((differ + 1))
