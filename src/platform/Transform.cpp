@@ -59,10 +59,23 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
+  if (positionKept_) return position_;
   Vec3 p = localPosition;
-  for (const Transform* t = parent(); t; t = t->parent())
+  for (const Transform* t = parent(); t; t = t->parent()) {
     p = t->localPosition + Rotate(Scale(p, t->localScale), t->localRotation);
+    t->keptBelow_ = true;
+  }
+  position_ = p;
+  positionKept_ = true;
   return p;
+}
+
+void Transform::Forget() {
+  positionKept_ = keptBelow_ = false;
+  for (const auto& child : owner_->children()) {
+    Transform& t = child->transform();
+    if (t.positionKept_ || t.keptBelow_) t.Forget();
+  }
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -57,7 +57,8 @@ class WatchedFloat {
 }  // namespace detail
 
 /// The 2-D transform of a scene object. Rotation is about the z axis, in degrees. World values
-/// are derived from the parents on every read, so they are always in step.
+/// are derived from the parents, so they are always in step; the world position is kept
+/// between readings until a local value here or above is written.
 ///
 /// The local values are assigned whole (`localPosition = {x, y, z}`, `localScale = v`); an
 /// assignment marks the transform moved for the services that follow transforms.
@@ -90,6 +91,7 @@ class Transform {
   /// are written, and by the hierarchy when the parent changes.
   void Changed() {
     if (movedSlot_ == kNotMoved) NoteMoved();
+    if (positionKept_ || keptBelow_) Forget();
   }
   /// Hands every transform marked moved since the last call to `fn(Transform&)` and clears
   /// the marks. Transforms destroyed meanwhile are left out.
@@ -108,9 +110,15 @@ class Transform {
   static constexpr uint32_t kNotMoved = UINT32_MAX;
   static std::vector<Transform*>& MovedList();
   void NoteMoved();
+  void Forget();
 
   SceneObject* owner_;
   uint32_t movedSlot_ = kNotMoved;  // place in the moved list while marked
+  // The world position, kept from its last reading until this transform or a parent is
+  // written; `keptBelow_`: some transform below may keep one (so a write must tell them).
+  mutable Vec3 position_;
+  mutable bool positionKept_ = false;
+  mutable bool keptBelow_ = false;
 };
 
 }  // namespace cascade
