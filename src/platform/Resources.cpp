@@ -116,6 +116,12 @@ std::vector<fs::path>& RootList() {
   static std::vector<fs::path> roots;
   return roots;
 }
+// Resource files found, by relative path: pieces and effects look up the same few templates
+// every move, and each look-up in the roots costs a file-system call per root.
+std::map<std::string, fs::path, std::less<>>& Found() {
+  static std::map<std::string, fs::path, std::less<>> found;
+  return found;
+}
 std::map<std::string, JsonResource>& Cache() {
   static std::map<std::string, JsonResource> cache;
   return cache;
@@ -143,12 +149,16 @@ bool Resources::IsSafePath(std::string_view resourcePath) {
 std::optional<fs::path> Resources::Find(std::string_view resourcePath, std::string_view extension) {
   if (!IsSafePath(resourcePath)) return std::nullopt;
   std::string rel = std::string(resourcePath) + std::string(extension);
+  if (auto it = Found().find(rel); it != Found().end()) return it->second;
   for (const auto& root : RootList()) {
     std::error_code ec;
     fs::path candidate = root / rel;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (fs::is_regular_file(candidate, ec)) {
+      Found().emplace(std::move(rel), candidate);
+      return candidate;
+    }
   }
-  return std::nullopt;
+  return std::nullopt;  // not remembered: a missing file may yet appear
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath,
@@ -221,6 +231,7 @@ std::string Resources::ParseJson(const std::string& text, nlohmann::json& out) {
 
 void Resources::ClearCache() {
   Cache().clear();
+  Found().clear();
 }
 
 }  // namespace cascade

@@ -26,7 +26,8 @@ class Resources {
   static void SetRoots(std::vector<std::filesystem::path> roots);
   static const std::vector<std::filesystem::path>& Roots();
 
-  /// The file for `resourcePath` + `extension` in the first root that has it.
+  /// The file for `resourcePath` + `extension` in the first root that has it. A file found is
+  /// remembered until ClearCache (or SetRoots); one not found is looked for again each time.
   static std::optional<std::filesystem::path> Find(std::string_view resourcePath,
                                                    std::string_view extension = ".json");
   static bool Exists(std::string_view resourcePath, std::string_view extension = ".json") {
