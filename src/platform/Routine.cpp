@@ -151,11 +151,10 @@ void Scheduler::StopAll(Component* owner) {
   if (owner && owner->routines_ == 0) return;
   bool any = false;
   for (size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i]->owner != owner || routines_[i]->done) continue;
     auto s = routines_[i];
-    if (s->owner == owner && !s->done) {
-      Finish(s);
-      any = true;
-    }
+    Finish(s);
+    any = true;
   }
   if (any && depth_ == 0) Compact();
 }
@@ -195,45 +194,54 @@ bool Scheduler::Due(const RoutineState& s) const {
   }
 }
 
-// Routines started while a phase runs wait for the next phase, so each walks what was there
-// when it began; the copy reuses one buffer per scheduler so a frame allocates nothing.
+// Routines started while a phase runs wait for the next phase, so each walks the routines that
+// were there when it began: the list only grows at its end, and nothing leaves it while a walk
+// runs (Compact waits), so the walk goes by index. A routine is held while it runs, as running
+// may start others and move the list.
 template <class Fn>
 void Scheduler::ForEachStarted(Fn fn) {
-  std::vector<std::shared_ptr<RoutineState>> own;
-  auto& snapshot = walking_ ? own : snapshot_;
-  walking_ = true;
-  snapshot.assign(routines_.begin(), routines_.end());
-  for (auto& s : snapshot) fn(s);
+  ++walking_;
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) fn(i);
+  --walking_;
   Drain();
   Compact();
-  snapshot.clear();
-  if (&snapshot == &snapshot_) walking_ = false;
 }
 
 void Scheduler::RunFixedStep() {
-  ForEachStarted([this](const std::shared_ptr<RoutineState>& s) {
-    if (!s->done && s->wait == WaitKind::FixedStep && Time::fixedStepCount > s->fixedStep)
-      Resume(s);
+  ForEachStarted([this](size_t i) {
+    const RoutineState& s = *routines_[i];
+    if (!s.done && s.wait == WaitKind::FixedStep && Time::fixedStepCount > s.fixedStep) {
+      auto held = routines_[i];
+      Resume(held);
+    }
   });
 }
 
 void Scheduler::RunFrame() {
-  ForEachStarted([this](const std::shared_ptr<RoutineState>& s) {
-    if (!s->done && !s->running && Due(*s)) Resume(s);
+  ForEachStarted([this](size_t i) {
+    const RoutineState& s = *routines_[i];
+    if (!s.done && !s.running && Due(s)) {
+      auto held = routines_[i];
+      Resume(held);
+    }
   });
 }
 
 void Scheduler::RunEndOfFrame() {
-  ForEachStarted([this](const std::shared_ptr<RoutineState>& s) {
-    if (!s->done && s->wait == WaitKind::EndOfFrame && s->frame <= Time::frameCount) {
+  ForEachStarted([this](size_t i) {
+    const RoutineState& s = *routines_[i];
+    if (!s.done && s.wait == WaitKind::EndOfFrame && s.frame <= Time::frameCount) {
+      auto held = routines_[i];
+      Resume(held);
       // A wait made during this phase belongs to the next frame's end.
-      Resume(s);
-      if (!s->done && s->wait == WaitKind::EndOfFrame) s->frame = Time::frameCount + 1;
+      if (!held->done && held->wait == WaitKind::EndOfFrame) held->frame = Time::frameCount + 1;
     }
   });
 }
 
 void Scheduler::Compact() {
+  if (walking_ > 0) return;  // the walk compacts when it ends
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const auto& s) { return s->done && !s->running; }),
                   routines_.end());

@@ -172,8 +172,7 @@ class Scheduler {
   void ForEachStarted(Fn fn);
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
-  std::vector<std::shared_ptr<RoutineState>> snapshot_;
-  bool walking_ = false;
+  int walking_ = 0;  // phases walking routines_ (see ForEachStarted)
   std::vector<std::weak_ptr<RoutineState>> readyQueue_;
   int depth_ = 0;
 };
