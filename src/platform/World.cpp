@@ -59,8 +59,34 @@ void World::Unregister(Component* c) {
     if (c->hookSlots_[h] < list.size() && list[c->hookSlots_[h]] == c)
       list[c->hookSlots_[h]] = nullptr;
   }
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  if (c->startQueued_)
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  else if (startAt_ < pendingStart_.size() && pendingStart_[startAt_] == c)
+    pendingStart_[startAt_] = nullptr;  // gone during its own Start
   needsCompact_ = true;
+}
+
+void World::QueueStart(Component* c) {
+  if (c->startQueued_) return;
+  c->startQueued_ = true;
+  if (c->startOrder_ == 0) {
+    c->startOrder_ = ++nextStartOrder_;
+    pendingStart_.push_back(c);
+    return;
+  }
+  // Back from waiting aside: it starts where it first queued, unless the Start pass running
+  // now is past that place, in which case it goes last, as a late arrival.
+  const bool passing = startAt_ != SIZE_MAX;
+  if (passing && (startAt_ >= startEnd_ || !pendingStart_[startAt_] ||
+                  c->startOrder_ < pendingStart_[startAt_]->startOrder_)) {
+    pendingStart_.push_back(c);
+    return;
+  }
+  size_t at = passing ? startAt_ + 1 : 0;
+  const size_t end = passing ? startEnd_ : pendingStart_.size();
+  while (at < end && (!pendingStart_[at] || pendingStart_[at]->startOrder_ < c->startOrder_)) ++at;
+  pendingStart_.insert(pendingStart_.begin() + static_cast<long>(at), c);
+  if (passing) ++startEnd_;
 }
 
 void World::Destroy(SceneObject* obj, float delay) {
@@ -235,16 +261,18 @@ void World::Frame(double dt) {
   RunHooks(FramePhase::Input);
 
   // Start runs once, before a component's first Update; starting may queue more starts.
-  for (size_t i = 0; i < pendingStart_.size(); ++i) {
-    Component* c = pendingStart_[i];
-    if (c && !c->started_ && c->live_ && !c->IsDestroying()) {
+  startEnd_ = pendingStart_.size();
+  for (startAt_ = 0; startAt_ < pendingStart_.size(); ++startAt_) {
+    Component* c = pendingStart_[startAt_];
+    if (!c) continue;
+    c->startQueued_ = false;  // started now, or set aside until it is live again
+    if (!c->started_ && c->live_ && !c->IsDestroying()) {
       c->started_ = true;
       c->Start();
     }
   }
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return !c || c->started_; }),
-                      pendingStart_.end());
+  startAt_ = SIZE_MAX;
+  pendingStart_.clear();
   ForEachLive(0, &Component::Update);
   scheduler_.RunFrame();
   ForEachLive(2, &Component::LateUpdate);

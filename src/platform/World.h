@@ -94,7 +94,7 @@ class World {
   friend class Component;
   void Register(Component* c);
   void Unregister(Component* c);
-  void QueueStart(Component* c) { pendingStart_.push_back(c); }
+  void QueueStart(Component* c);
   void RunHooks(FramePhase phase);
   void SweepHooks();
   void ProcessDestroys();
@@ -107,7 +107,13 @@ class World {
   // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
   // each in creation order like components_.
   std::vector<Component*> hookLists_[3];
+  // Components waiting for Start, in the order they first became live. One that is not live
+  // when its turn comes is set aside (it keeps its place in that order) rather than looked at
+  // again every frame: pooled objects wait inactive by the hundred.
   std::vector<Component*> pendingStart_;
+  uint64_t nextStartOrder_ = 0;
+  size_t startAt_ = SIZE_MAX;  // the entry being started while the Start pass runs
+  size_t startEnd_ = 0;        // end of the entries that pass began with`
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   struct Delayed {
