@@ -17,6 +17,48 @@ constexpr int kMaxNesting = 256;
 }  // namespace
 
 namespace detail {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPool = false;  // the sanitizer sees every frame freed
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPool = false;
+#else
+constexpr bool kPool = true;
+#endif
+#else
+constexpr bool kPool = true;
+#endif
+constexpr std::size_t kGrain = 64, kClasses = 64;  // pooled up to 4 KiB
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_free[kClasses] = {};
+}  // namespace
+
+void* RoutineAllocate(std::size_t size) {
+  const std::size_t k = (size + kGrain - 1) / kGrain;
+  if (!kPool || k == 0 || k > kClasses) return ::operator new(size);
+  if (FreeBlock* b = g_free[k - 1]) {
+    g_free[k - 1] = b->next;
+    return b;
+  }
+  return ::operator new(k* kGrain);
+}
+
+void RoutineFree(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t k = (size + kGrain - 1) / kGrain;
+  if (!kPool || k == 0 || k > kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = g_free[k - 1];
+  g_free[k - 1] = b;
+}
+
 void SetWait(Routine::Handle h, WaitKind kind, double until, std::function<bool()> ready) {
   RoutineState* s = h.promise().state;
   s->wait = kind;
@@ -53,7 +95,7 @@ Scheduler::~Scheduler() {
 Coroutine Scheduler::Start(Component* owner, Routine r) {
   auto h = r.Release();
   if (!h) return {};
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(detail::RoutineAllocator<RoutineState>{});
   s->handle = h;
   s->owner = owner;
   s->self = s;
