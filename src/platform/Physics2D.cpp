@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
@@ -189,7 +188,10 @@ struct ColliderIndex {
   std::vector<Entry> entries;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> wide;  // slots of colliders too large (or unbounded) for the grid
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  // Cells of a fixed window around the origin, by index; a collider reaching outside it goes
+  // to `wide`.
+  static constexpr int kWindow = 128;
+  std::vector<std::vector<uint32_t>> cells;
   std::vector<uint32_t> dirty;           // slots to place again before the next query
   std::vector<const SceneObject*> walk;  // scratch for subtree walks
   uint32_t stamp = 0;
@@ -200,8 +202,13 @@ struct ColliderIndex {
     return index;
   }
 
-  static uint64_t Key(int x, int y) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+  static bool InWindow(float x, float y) {
+    return x >= -kWindow / 2 && x < kWindow / 2 && y >= -kWindow / 2 && y < kWindow / 2;
+  }
+  std::vector<uint32_t>& Cell(int x, int y) {
+    if (cells.empty()) cells.resize(static_cast<size_t>(kWindow) * kWindow);
+    return cells[static_cast<size_t>(x + kWindow / 2) * kWindow +
+                 static_cast<size_t>(y + kWindow / 2)];
   }
 
   void Add(Collider2D* c) {
@@ -272,7 +279,7 @@ struct ColliderIndex {
     }
     for (int x = e.x0; x <= e.x1; ++x)
       for (int y = e.y0; y <= e.y1; ++y) {
-        auto& list = cells[Key(x, y)];
+        auto& list = Cell(x, y);
         list.erase(std::find(list.begin(), list.end(), slot));
       }
     e.x0 = 0;
@@ -283,8 +290,7 @@ struct ColliderIndex {
     Entry& e = entries[slot];
     const float lx = std::floor(b.x / kCell), ly = std::floor(b.y / kCell);
     const float hx = std::floor((b.x + b.w) / kCell), hy = std::floor((b.y + b.h) / kCell);
-    if (!(hx - lx < kMaxSpan) || !(hy - ly < kMaxSpan) || !(std::fabs(lx) < 1e8f) ||
-        !(std::fabs(ly) < 1e8f)) {
+    if (!(hx - lx < kMaxSpan) || !(hy - ly < kMaxSpan) || !InWindow(lx, ly) || !InWindow(hx, hy)) {
       e.wide = true;
       wide.push_back(slot);
       return;
@@ -294,7 +300,7 @@ struct ColliderIndex {
     e.x1 = static_cast<int>(hx);
     e.y1 = static_cast<int>(hy);
     for (int x = e.x0; x <= e.x1; ++x)
-      for (int y = e.y0; y <= e.y1; ++y) cells[Key(x, y)].push_back(slot);
+      for (int y = e.y0; y <= e.y1; ++y) Cell(x, y).push_back(slot);
   }
 
   // Whether the entry still holds what its collider's placement and shape would give now.
@@ -404,12 +410,15 @@ struct ColliderIndex {
       for (uint32_t slot = 0; slot < entries.size(); ++slot) take(slot);
       return;
     }
-    for (int x = static_cast<int>(lx); x <= static_cast<int>(hx); ++x)
-      for (int y = static_cast<int>(ly); y <= static_cast<int>(hy); ++y) {
-        auto it = cells.find(Key(x, y));
-        if (it == cells.end()) continue;
-        for (uint32_t slot : it->second) take(slot);
-      }
+    // Only the part inside the window holds filed colliders.
+    const int x0 = static_cast<int>(std::max(lx, -kWindow / 2.f));
+    const int y0 = static_cast<int>(std::max(ly, -kWindow / 2.f));
+    const int x1 = static_cast<int>(std::min(hx, kWindow / 2.f - 1));
+    const int y1 = static_cast<int>(std::min(hy, kWindow / 2.f - 1));
+    if (!cells.empty())
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+          for (uint32_t slot : Cell(x, y)) take(slot);
     for (uint32_t slot : wide) take(slot);
   }
 };

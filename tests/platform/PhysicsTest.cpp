@@ -306,6 +306,16 @@ TEST_F(PhysicsTest, GridAnswersAsATestOfEveryColliderWhileThingsMove) {
     rows[rng() % rows.size()]->transform().localPosition += Vec3{uniform(-2, 2), 0, 0};
     compare(round);
   }
+
+  // Far from the origin, outside the grid's cells.
+  BoxCollider2D* far = Box("far", {1000, -500, 0});
+  all.push_back(far);
+  EXPECT_EQ(Physics2D::OverlapPoint({1000, -500}), far);
+  EXPECT_EQ(Names(Physics2D::LinecastAll({990, -500}, {1010, -500})),
+            (std::vector<std::string>{"far"}));
+  far->transform().localPosition = {3, 40, 0};  // into the grid
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 40}), far);
+  EXPECT_EQ(Physics2D::OverlapPoint({1000, -500}), nullptr);
 }
 
 TEST_F(PhysicsTest, RigidBodySpinsAndSlowsInFixedSteps) {
