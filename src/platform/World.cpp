@@ -48,6 +48,7 @@ void World::Register(Component* c) {
     if (c->hooks_ & (1 << h)) {
       c->hookSlots_[h] = static_cast<uint32_t>(hookLists_[h].size());
       hookLists_[h].push_back(c);
+      hookReady_[h].push_back(c->live_ && c->started_);
     }
 }
 
@@ -56,8 +57,10 @@ void World::Unregister(Component* c) {
     components_[c->worldSlot_] = nullptr;
   for (int h = 0; h < 3; ++h) {
     auto& list = hookLists_[h];
-    if (c->hookSlots_[h] < list.size() && list[c->hookSlots_[h]] == c)
+    if (c->hookSlots_[h] < list.size() && list[c->hookSlots_[h]] == c) {
       list[c->hookSlots_[h]] = nullptr;
+      hookReady_[h][c->hookSlots_[h]] = 0;
+    }
   }
   if (c->startQueued_)
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
@@ -149,6 +152,7 @@ void World::ProcessDestroys() {
     SceneObject* o = c->owner_;
     if (c->live_) {
       c->live_ = false;
+      NoteReady(c);
       c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
@@ -208,10 +212,21 @@ void World::RunHooks(FramePhase phase) {
   if (--runningHooks_ == 0 && hooksRemoved_) SweepHooks();
 }
 
+void World::NoteReady(Component* c) {
+  if (c->hooks_ == 0) return;
+  const uint8_t ready = c->live_ && c->started_;
+  for (int h = 0; h < 3; ++h) {
+    const uint32_t slot = c->hookSlots_[h];
+    if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) hookReady_[h][slot] = ready;
+  }
+}
+
 void World::ForEachLive(int list, void (Component::*hook)()) {
   const auto& cs = hookLists_[list];
+  const auto& ready = hookReady_[list];
   size_t n = cs.size();  // components added now start next frame
   for (size_t i = 0; i < n; ++i) {
+    if (!ready[i]) continue;  // the flags sit together; most of the components wait pooled
     Component* c = cs[i];
     if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*hook)();
   }
@@ -229,8 +244,19 @@ void World::Compact() {
     list.resize(kept);
   };
   squeeze(components_, [](Component* c) -> uint32_t& { return c->worldSlot_; });
-  for (int h = 0; h < 3; ++h)
-    squeeze(hookLists_[h], [h](Component* c) -> uint32_t& { return c->hookSlots_[h]; });
+  for (int h = 0; h < 3; ++h) {
+    auto& list = hookLists_[h];
+    auto& ready = hookReady_[h];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) {
+        c->hookSlots_[h] = static_cast<uint32_t>(kept);
+        ready[kept] = ready[i];
+        list[kept++] = c;
+      }
+    list.resize(kept);
+    ready.resize(kept);
+  }
   needsCompact_ = false;
 }
 
@@ -268,6 +294,7 @@ void World::Frame(double dt) {
     c->startQueued_ = false;  // started now, or set aside until it is live again
     if (!c->started_ && c->live_ && !c->IsDestroying()) {
       c->started_ = true;
+      NoteReady(c);
       c->Start();
     }
   }
