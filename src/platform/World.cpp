@@ -328,6 +328,16 @@ bool World::StepUntil(const std::function<bool()>& done, double maxSeconds, doub
   return done();
 }
 
+// Depth first, parents before children, skipping inactive subtrees (the game looks objects up by
+// name every frame: a plain recursion, no closure).
+SceneObject* World::FindActive(SceneObject* o, std::string_view name) {
+  if (!o->activeInHierarchy() || o->IsDestroying()) return nullptr;
+  if (o->name == name) return o;
+  for (const auto& ch : o->children_)
+    if (SceneObject* f = FindActive(ch.get(), name)) return f;
+  return nullptr;
+}
+
 SceneObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     size_t slash = nameOrPath.find('/');
@@ -338,15 +348,8 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
           return o;
     return nullptr;
   }
-  std::function<SceneObject*(SceneObject*)> search = [&](SceneObject* o) -> SceneObject* {
-    if (!o->activeInHierarchy() || o->IsDestroying()) return nullptr;
-    if (o->name == nameOrPath) return o;
-    for (const auto& ch : o->children_)
-      if (SceneObject* f = search(ch.get())) return f;
-    return nullptr;
-  };
   for (const auto& r : roots_)
-    if (SceneObject* f = search(r.get())) return f;
+    if (SceneObject* f = FindActive(r.get(), nameOrPath)) return f;
   return nullptr;
 }
 

@@ -99,6 +99,7 @@ class World {
   void NoteReady(Component* c);
   void RunHooks(FramePhase phase);
   void SweepHooks();
+  static SceneObject* FindActive(SceneObject* o, std::string_view name);
   void ProcessDestroys();
   void DestroyNow(SceneObject* obj);
   void ForEachLive(int list, void (Component::*hook)());
