@@ -75,11 +75,19 @@ void BM_SteadyFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 120; ++i) session.Step();  // past any start-up effects
-  uint64_t before = bench::NewCalls();
-
-  for (auto _ : state) session.Step();
-  state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(bench::NewCalls() - before), benchmark::Counter::kAvgIterations);
+  uint64_t allocs = 0, allocating = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::NewCalls();
+    session.Step();
+    const uint64_t made = bench::NewCalls() - before;
+    allocs += made;
+    allocating += made > 0;
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  // The share of frames that allocate at all: those of the idle hint every few seconds.
+  state.counters["allocating"] =
+      benchmark::Counter(static_cast<double>(allocating), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 
