@@ -36,6 +36,12 @@ class PhysicsTest : public ::testing::Test {
     c->radius = radius;
     return c;
   }
+  // A prefix and a number, built so g++ 12 sees no overlapping copy in `"b" + to_string(x)`.
+  static std::string Named(const char* prefix, int n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+  }
   static std::vector<std::string> Names(const std::vector<RaycastHit2D>& hits) {
     std::vector<std::string> out;
     for (const auto& h : hits) out.push_back(h.collider->name());
@@ -128,7 +134,7 @@ TEST_F(PhysicsTest, ShapesFollowWorldPositionScaleAndQuarterTurns) {
 
 TEST_F(PhysicsTest, LinecastHitsNearestFirstWithinLimit) {
   // Made out of order so the result order comes from the distances alone.
-  for (int x : {3, 0, 4, 1, 2}) Box("b" + std::to_string(x), {static_cast<float>(x), 0, 0});
+  for (int x : {3, 0, 4, 1, 2}) Box(Named("b", x), {static_cast<float>(x), 0, 0});
   Box("other", {2, 0, 0}, "Block");
 
   auto hits = Physics2D::LinecastAll({-1, 0}, {10, 0}, item);
@@ -218,12 +224,12 @@ TEST_F(PhysicsTest, GridAnswersAsATestOfEveryColliderWhileThingsMove) {
   };
   std::vector<SceneObject*> rows;
   for (int r = 0; r < 4; ++r) {
-    rows.push_back(world.CreateObject("row" + std::to_string(r)));
+    rows.push_back(world.CreateObject(Named("row", r)));
     rows.back()->transform().localPosition = {0, static_cast<float>(-r) * 2, 0};
   }
   std::vector<Collider2D*> all;
   for (int i = 0; i < 60; ++i) {
-    SceneObject* o = world.CreateObject("c" + std::to_string(i), rows[i % rows.size()]);
+    SceneObject* o = world.CreateObject(Named("c", i), rows[i % rows.size()]);
     o->transform().localPosition = {uniform(-6, 6), uniform(-2, 2), uniform(-1, 1)};
     o->layer = LayerMask::NameToLayer(i % 3 ? "Item" : "Block");
     if (i % 4) {
