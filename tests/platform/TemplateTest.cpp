@@ -255,7 +255,11 @@ TEST_F(TemplateTest, NestingPastTheLimitFailsCleanly) {
       << Templates::LastError();
 
   // The same as a file stops in the parser.
-  Write("Prefabs/DeepFile", tree.dump());
+  std::string deepText;  // written out by hand: printing so deep a document runs out of stack
+  for (int i = 0; i < 10000; ++i) deepText += R"({"children": [)";
+  deepText += "{}";
+  for (int i = 0; i < 10000; ++i) deepText += "]}";
+  Write("Prefabs/DeepFile", deepText);
   EXPECT_EQ(Templates::Instantiate("Prefabs/DeepFile"), nullptr);
   EXPECT_NE(Templates::LastError().find("DeepFile.json: children[0].children[0]"),
             std::string::npos)
