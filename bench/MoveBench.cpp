@@ -1,7 +1,8 @@
-// A whole move from drag to rest, and one frame in the middle of a cascade, headless with
-// fixed steps on a 9x9 level.
+// A whole move from drag to rest, one frame in the middle of a cascade, and one frame of a
+// board at rest, headless with fixed steps on a 9x9 level. "allocs" counts operator new calls.
 #include <benchmark/benchmark.h>
 
+#include "AllocCount.h"
 #include "HeadlessSession.h"
 
 namespace cascade {
@@ -17,6 +18,7 @@ bool Start(HeadlessSession& session) {
 }
 
 void BM_WholeMove(benchmark::State& state) {
+  uint64_t allocs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessSession session;
@@ -25,16 +27,23 @@ void BM_WholeMove(benchmark::State& state) {
       return;
     }
     auto move = session.FindMatchingSwap();
+    uint64_t before = bench::NewCalls();
     state.ResumeTiming();
     bool kept = false;
     if (move) session.PlayMove(move->col, move->row, move->delta, kept);
     benchmark::DoNotOptimize(kept);
+    state.PauseTiming();
+    allocs += bench::NewCalls() - before;
+    state.ResumeTiming();
   }
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeMove)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CascadeFrame(benchmark::State& state) {
   constexpr int kFrames = 20;
+  uint64_t allocs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessSession session;
@@ -45,12 +54,42 @@ void BM_CascadeFrame(benchmark::State& state) {
     auto move = session.FindMatchingSwap();
     if (move) session.BeginMove(move->col, move->row, move->delta);
     for (int i = 0; i < 12; ++i) session.Step();  // the swap, into the destruction and falls
+    uint64_t before = bench::NewCalls();
     state.ResumeTiming();
     for (int i = 0; i < kFrames; ++i) session.Step();
+    state.PauseTiming();
+    allocs += bench::NewCalls() - before;
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocs) / kFrames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CascadeFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A settled board waiting for the player: the frame every idle second is made of.
+void BM_SteadyFrame(benchmark::State& state) {
+  HeadlessSession session;
+  if (!Start(session)) {
+    state.SkipWithError(session.error().c_str());
+    return;
+  }
+  for (int i = 0; i < 120; ++i) session.Step();  // past any start-up effects
+  uint64_t allocs = 0, allocating = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::NewCalls();
+    session.Step();
+    const uint64_t made = bench::NewCalls() - before;
+    allocs += made;
+    allocating += made > 0;
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  // The share of frames that allocate at all: those of the idle hint every few seconds.
+  state.counters["allocating"] =
+      benchmark::Counter(static_cast<double>(allocating), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cascade

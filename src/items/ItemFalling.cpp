@@ -140,9 +140,15 @@ void Item::CheckNearEmptySquares() {
   Square* sq = square.get();
   const FieldBoard* f = field ? field.get() : sq ? sq->field.get() : nullptr;
   if (!sq || !f || !sq->CanGoOut() || FallsStopped()) return;
-  const float a = FlowAngle(sq->direction);
-  const Vec2 first = Rotate({1, 1}, a);
-  const Vec2 second = Rotate(first, 90);
+  // The two diagonal cells depend on the flow alone; every piece asks each frame, and nearly
+  // all squares share a flow, so the last answer is kept.
+  static Vec2 lastFlow{NAN, NAN}, first, second;
+  if (!(sq->direction == lastFlow)) {
+    const float a = FlowAngle(sq->direction);
+    first = Rotate({1, 1}, a);
+    second = Rotate(first, 90);
+    lastFlow = sq->direction;
+  }
   bool moved = false;
   for (Vec2 offset : {first, second}) {
     Square* candidate = f->GetSquare(sq->GetPosition() + offset);

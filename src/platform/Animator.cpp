@@ -339,8 +339,8 @@ void Animator::ApplyCurves(const AnimationClip& clip) {
   if (!o) return;
   if (!clip.scaleKeys.empty()) {
     float s = Sample(clip.scaleKeys, time_);
-    o->transform().localScale.x = s;
-    o->transform().localScale.y = s;
+    Transform& t = o->transform();
+    t.localScale = {s, s, t.localScale.z};
   }
   if (!clip.alphaKeys.empty()) {
     float a = Sample(clip.alphaKeys, time_);

@@ -5,6 +5,13 @@
 
 namespace cascade {
 
+namespace detail {
+int NewClassIndex() {
+  static int next = 0;
+  return next++;
+}
+}  // namespace detail
+
 Component::~Component() {
   if (owner_ && owner_->world()) owner_->world()->Unregister(this);
 }

@@ -24,8 +24,8 @@ bool Live(const Component* c) {
 
 // A group that stops raycasts on this object hides its whole subtree from the pointer.
 bool BlocksOwnSubtree(const SceneObject* o) {
-  for (const CanvasGroup* cg : o->GetComponents<CanvasGroup>())
-    if (Live(cg) && !cg->blocksRaycasts) return true;
+  for (const auto& c : o->components())
+    if (const auto* cg = c->As<CanvasGroup>(); Live(cg) && !cg->blocksRaycasts) return true;
   return false;
 }
 
@@ -36,9 +36,9 @@ Graphic* TopmostIn(const SceneObject* o, Vec2 p) {
   const auto& children = o->children();
   for (size_t i = children.size(); i-- > 0;)
     if (Graphic* hit = TopmostIn(children[i].get(), p)) return hit;
-  auto graphics = o->GetComponents<Graphic>();
-  for (size_t i = graphics.size(); i-- > 0;) {
-    Graphic* gr = graphics[i];
+  const auto& components = o->components();
+  for (size_t i = components.size(); i-- > 0;) {
+    Graphic* gr = components[i]->As<Graphic>();
     if (!Live(gr) || !gr->raycastTarget) continue;
     const RectTransform* rt = o->GetComponent<RectTransform>();
     if (rt && rt->ScreenRect().Contains(p)) return gr;
@@ -55,8 +55,8 @@ bool HasCanvasAbove(const SceneObject* o) {
 // The nearest live button on the hit object or its parents.
 Button* ButtonOf(const Graphic* gr) {
   for (const SceneObject* o = gr ? gr->gameObject() : nullptr; o; o = o->parent())
-    for (Button* b : o->GetComponents<Button>())
-      if (Live(b)) return b;
+    for (const auto& c : o->components())
+      if (Button* b = c->As<Button>(); Live(b)) return b;
   return nullptr;
 }
 
@@ -64,13 +64,18 @@ Button* ButtonOf(const Graphic* gr) {
 
 Graphic* EventSystem::RaycastAt(Vec2 screen) {
   if (!World::HasCurrent()) return nullptr;
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
-    if (!HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+  const World* world = &World::Current();
+  // Kept between frames so routing the pointer allocates nothing.
+  static std::vector<Canvas*> canvases;
+  canvases.clear();
+  for (Canvas* c : Canvas::Live())
+    if (c->gameObject()->world() == world && Live(c) && !HasCanvasAbove(c->gameObject()))
+      canvases.push_back(c);
   // Lowest first in drawing order; the walk goes from the top down.
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate.
+  for (size_t i = 1; i < canvases.size(); ++i)
+    for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+      std::swap(canvases[j], canvases[j - 1]);
   for (size_t i = canvases.size(); i-- > 0;) {
     const SceneObject* root = canvases[i]->gameObject();
     // A group above the canvas still governs it.

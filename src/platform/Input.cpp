@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/EventSystem.h"
 #include "platform/World.h"
@@ -45,8 +45,9 @@ struct KeyEvent {
 };
 
 struct State {
-  std::deque<PointerEvent> pointerQueue;
-  std::deque<KeyEvent> keyQueue;
+  // Vectors, kept with their capacity: an idle frame allocates nothing.
+  std::vector<PointerEvent> pointerQueue;
+  std::vector<KeyEvent> keyQueue, keyLater;
   Vec2 position{};
   bool held = false, down = false, up = false;
   std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
@@ -84,14 +85,16 @@ void ApplyPointer() {
     if (next == q.size())
       for (; i < q.size(); ++i) g.position = q[i].position;
   }
-  q.erase(q.begin(), q.begin() + static_cast<long>(i));
+  if (i > 0) q.erase(q.begin(), q.begin() + static_cast<long>(i));
 }
 
 void ApplyKeys() {
   g.keyDown.fill(false);
   g.keyUp.fill(false);
+  if (g.keyQueue.empty()) return;
   std::array<bool, kKeyCount> changed{};
-  std::deque<KeyEvent> later;
+  auto& later = g.keyLater;
+  later.clear();
   for (const KeyEvent& e : g.keyQueue) {
     size_t k = static_cast<size_t>(e.key);
     if (changed[k]) {
@@ -102,7 +105,7 @@ void ApplyKeys() {
       changed[k] = true;
     }
   }
-  g.keyQueue = std::move(later);
+  g.keyQueue.swap(later);
 }
 
 const char kInputHook = 0;  // marks the input hook of a world

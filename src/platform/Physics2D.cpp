@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "platform/Record.h"
@@ -32,13 +33,6 @@ std::array<std::string, kLayerCount>& LayerNames() {
   return names;
 }
 
-// Colliders that are live (enabled on an active object), in creation order, across worlds;
-// queries keep the current world's. Kept by OnEnable/OnDisable so a query never walks the
-// whole component list.
-std::vector<Collider2D*>& Colliders() {
-  static std::vector<Collider2D*> list;
-  return list;
-}
 std::vector<Rigidbody2D*>& Bodies() {
   static std::vector<Rigidbody2D*> list;
   return list;
@@ -48,16 +42,6 @@ uint64_t g_nextSerial = 0;
 void UnlistBody(Rigidbody2D* b) {
   auto& list = Bodies();
   list.erase(std::remove(list.begin(), list.end(), b), list.end());
-}
-
-bool SerialLess(const Collider2D* a, const Collider2D* b) {
-  return a->serial() < b->serial();
-}
-
-void Unlist(Collider2D* c) {
-  auto& list = Colliders();
-  auto it = std::lower_bound(list.begin(), list.end(), c, SerialLess);
-  if (it != list.end() && *it == c) list.erase(it);
 }
 
 // A collider's world shape: a box as centre and half extents, a circle as centre and radius.
@@ -162,36 +146,316 @@ bool SegmentCircle(const Circle& c, Vec2 a, Vec2 b, float& fraction) {
   return true;
 }
 
-// The colliders a query of the current world sees: live, not being removed, on the mask.
-template <class Fn>
-void ForEachQueried(int layerMask, Fn&& fn) {
-  if (!World::HasCurrent()) return;
-  World* world = &World::Current();
-  // A callback never runs game code, so the list cannot change while we walk it.
-  for (Collider2D* c : Colliders()) {
-    SceneObject* o = c->gameObject();
-    if (o->world() != world || !c->isActiveAndEnabled()) continue;
-    if (o->layer < 0 || o->layer >= kLayerCount || !(layerMask & (1 << o->layer))) continue;
-    if (c->isTrigger && !Physics2D::queriesHitTriggers) continue;
-    fn(c);
-  }
-}
+const char kPhysicsHook = 0;  // marks the physics hook of a world
 
-std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits) {
-  std::vector<RaycastHit2D> hits;
-  ForEachQueried(layerMask, [&](Collider2D* c) {
-    float fraction = 0;
-    if (!c->Intersect(from, to, fraction)) return;
-    hits.push_back({c, Vec2::Lerp(from, to, fraction), fraction * length});
-  });
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
-    return a.distance < b.distance;
-  });
-  if (maxHits > 0 && hits.size() > maxHits) hits.resize(maxHits);
+}  // namespace
+
+// ---- The query index ----
+
+namespace detail {
+
+/// Live colliders (enabled on an active object) of every world, filed in a grid of square cells
+/// by their world shapes. Written transforms and shapes mark themselves; a query first
+/// re-places the colliders under the marked transforms and the marked colliders, then tests
+/// the colliders in the cells it touches against the shapes kept. Each entry also keeps the
+/// values it was placed from, which builds with assertions compare on every query, so a write
+/// that went unseen (one part of a value) shows up in tests.
+struct ColliderIndex {
+  static constexpr float kCell = 1.f;          // world units; about one board cell
+  static constexpr int kMaxSpan = 16;          // wider colliders go to a list every query tests
+  static constexpr int kChain = 6;             // transforms kept per entry for the check
+  static constexpr long kMaxQueryCells = 256;  // a longer query tests every entry instead
+
+  struct Link {
+    const Transform* t;
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+  };
+  struct Entry {
+    Collider2D* c = nullptr;  // null: a free slot
+    bool placed = false, deep = false, wide = false, dirty = false;
+    int depth = 0;
+    Link chain[kChain];
+    Vec2 offset, size;
+    float radius = 0;
+    Box box;
+    Circle circle;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells filed under (none when x0 > x1)
+    uint32_t stamp = 0;                    // last query that looked at it
+  };
+
+  std::vector<Entry> entries;
+  std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> wide;  // slots of colliders too large (or unbounded) for the grid
+  // Cells of a fixed window around the origin, by index; a collider reaching outside it goes
+  // to `wide`.
+  static constexpr int kWindow = 128;
+  std::vector<std::vector<uint32_t>> cells;
+  std::vector<uint32_t> dirty;           // slots to place again before the next query
+  std::vector<const SceneObject*> walk;  // scratch for subtree walks
+  uint32_t stamp = 0;
+  size_t live = 0;
+
+  static ColliderIndex& Get() {
+    static ColliderIndex index;
+    return index;
+  }
+
+  static bool InWindow(float x, float y) {
+    return x >= -kWindow / 2 && x < kWindow / 2 && y >= -kWindow / 2 && y < kWindow / 2;
+  }
+  std::vector<uint32_t>& Cell(int x, int y) {
+    if (cells.empty()) cells.resize(static_cast<size_t>(kWindow) * kWindow);
+    return cells[static_cast<size_t>(x + kWindow / 2) * kWindow +
+                 static_cast<size_t>(y + kWindow / 2)];
+  }
+
+  void Add(Collider2D* c) {
+    if (c->slot_ != UINT32_MAX) return;
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+      slot = freeSlots.back();
+      freeSlots.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(entries.size());
+      entries.emplace_back();
+    }
+    Entry& e = entries[slot];
+    e = Entry{};
+    e.c = c;
+    c->slot_ = slot;
+    ++live;
+    MarkDirty(slot);
+  }
+
+  void MarkDirty(uint32_t slot) {
+    Entry& e = entries[slot];
+    if (e.dirty) return;
+    e.dirty = true;
+    dirty.push_back(slot);
+  }
+
+  // Marks the colliders on `root` and below it: their world shapes follow its transform.
+  void MarkSubtree(const SceneObject* root) {
+    walk.clear();
+    walk.push_back(root);
+    while (!walk.empty()) {
+      const SceneObject* o = walk.back();
+      walk.pop_back();
+      for (const auto& comp : o->components())
+        if (auto* c = comp->As<Collider2D>(); c && c->slot_ != UINT32_MAX) MarkDirty(c->slot_);
+      for (const auto& child : o->children()) walk.push_back(child.get());
+    }
+  }
+
+  // Places again whatever moved since the last query.
+  void Update() {
+    Transform::TakeMoved([this](Transform& t) { MarkSubtree(t.gameObject()); });
+    for (uint32_t slot : dirty) {
+      Entry& e = entries[slot];
+      e.dirty = false;
+      if (e.c) Place(slot);
+    }
+    dirty.clear();
+  }
+
+  void Remove(Collider2D* c) {
+    if (c->slot_ == UINT32_MAX) return;
+    uint32_t slot = c->slot_;
+    Unfile(slot);
+    entries[slot].c = nullptr;
+    entries[slot].placed = false;
+    c->slot_ = UINT32_MAX;
+    freeSlots.push_back(slot);  // a stale mark in `dirty` finds no collider there, or a new one
+    --live;
+  }
+
+  void Unfile(uint32_t slot) {
+    Entry& e = entries[slot];
+    if (e.wide) {
+      wide.erase(std::find(wide.begin(), wide.end(), slot));
+      e.wide = false;
+    }
+    for (int x = e.x0; x <= e.x1; ++x)
+      for (int y = e.y0; y <= e.y1; ++y) {
+        auto& list = Cell(x, y);
+        list.erase(std::find(list.begin(), list.end(), slot));
+      }
+    e.x0 = 0;
+    e.x1 = -1;
+  }
+
+  void File(uint32_t slot, Rect b) {
+    Entry& e = entries[slot];
+    const float lx = std::floor(b.x / kCell), ly = std::floor(b.y / kCell);
+    const float hx = std::floor((b.x + b.w) / kCell), hy = std::floor((b.y + b.h) / kCell);
+    if (!(hx - lx < kMaxSpan) || !(hy - ly < kMaxSpan) || !InWindow(lx, ly) || !InWindow(hx, hy)) {
+      e.wide = true;
+      wide.push_back(slot);
+      return;
+    }
+    e.x0 = static_cast<int>(lx);
+    e.y0 = static_cast<int>(ly);
+    e.x1 = static_cast<int>(hx);
+    e.y1 = static_cast<int>(hy);
+    for (int x = e.x0; x <= e.x1; ++x)
+      for (int y = e.y0; y <= e.y1; ++y) Cell(x, y).push_back(slot);
+  }
+
+  // Whether the entry still holds what its collider's placement and shape would give now.
+  static bool Current(const Entry& e) {
+    if (!e.placed || e.deep) return false;
+    const Collider2D* c = e.c;
+    if (c->offset != e.offset) return false;
+    if (c->shape_ == Collider2D::Shape::Box) {
+      if (static_cast<const BoxCollider2D*>(c)->size != e.size) return false;
+    } else if (static_cast<const CircleCollider2D*>(c)->radius != e.radius) {
+      return false;
+    }
+    const Transform* t = &c->transform();
+    for (int d = 0; d < e.depth; ++d) {
+      const Link& l = e.chain[d];
+      if (l.t != t || l.rotation != t->localRotation || l.position != t->localPosition ||
+          l.scale != t->localScale)
+        return false;
+      t = t->parent();
+    }
+    return t == nullptr;
+  }
+
+  void Place(uint32_t slot) {
+    Entry& e = entries[slot];
+    Collider2D* c = e.c;
+    Unfile(slot);
+    e.offset = c->offset;
+    e.depth = 0;
+    const Transform* t = &c->transform();
+    for (; t && e.depth < kChain; t = t->parent())
+      e.chain[e.depth++] = {t, t->localPosition, t->localRotation, t->localScale};
+    e.deep = t != nullptr;
+    Rect bounds;
+    if (c->shape_ == Collider2D::Shape::Box) {
+      const auto* b = static_cast<const BoxCollider2D*>(c);
+      e.size = b->size;
+      e.box = WorldBox(*b);
+      bounds = {e.box.centre.x - e.box.half.x, e.box.centre.y - e.box.half.y, 2 * e.box.half.x,
+                2 * e.box.half.y};
+    } else {
+      const auto* ci = static_cast<const CircleCollider2D*>(c);
+      e.radius = ci->radius;
+      e.circle = WorldCircle(*ci);
+      bounds = {e.circle.centre.x - e.circle.radius, e.circle.centre.y - e.circle.radius,
+                2 * e.circle.radius, 2 * e.circle.radius};
+    }
+    e.placed = true;
+    File(slot, bounds);
+  }
+
+  // What a query of the current world sees: live, not being removed, on the mask.
+  static bool Seen(const Collider2D* c, const World* world, int layerMask) {
+    const SceneObject* o = c->gameObject();
+    if (o->world() != world || !c->isActiveAndEnabled()) return false;
+    if (o->layer < 0 || o->layer >= kLayerCount || !(layerMask & (1 << o->layer))) return false;
+    return !(c->isTrigger && !Physics2D::queriesHitTriggers);
+  }
+
+  // Builds with assertions: every entry the query can see still holds what its collider's
+  // transforms and shape give now. An entry that does not was changed behind the index's
+  // back; it is reported and placed again so the answer stays right.
+  void Check(const World* world, int layerMask) {
+#ifndef NDEBUG
+    for (uint32_t slot = 0; slot < entries.size(); ++slot) {
+      Entry& e = entries[slot];
+      if (!e.c || e.deep || !Seen(e.c, world, layerMask) || Current(e)) continue;
+      std::fprintf(stderr, "physics: the collider on '%s' changed unseen (a part of a value?)\n",
+                   e.c->gameObject()->Path().c_str());
+      Place(slot);
+    }
+#else
+    (void)world;
+    (void)layerMask;
+#endif
+  }
+
+  static bool Intersect(const Entry& e, Vec2 a, Vec2 b, float& fraction) {
+    return e.c->shape_ == Collider2D::Shape::Box ? SegmentBox(e.box, a, b, fraction)
+                                                 : SegmentCircle(e.circle, a, b, fraction);
+  }
+
+  static bool Overlap(const Entry& e, Vec2 p) {
+    if (e.c->shape_ == Collider2D::Shape::Box) return BoxContains(e.box, p);
+    return (p - e.circle.centre).SqrMagnitude() <= e.circle.radius * e.circle.radius;
+  }
+
+  // Calls fn(entry) once for each entry the query sees whose cells meet `area`, in no
+  // particular order: callers order the results themselves.
+  template <class Fn>
+  void Visit(Rect area, const World* world, int layerMask, Fn&& fn) {
+    if (live == 0) return;
+    Update();
+    Check(world, layerMask);
+    ++stamp;
+    auto take = [&](uint32_t slot) {
+      Entry& e = entries[slot];
+      if (e.stamp == stamp || !e.c || !Seen(e.c, world, layerMask)) return;
+      e.stamp = stamp;
+      fn(e);
+    };
+    const float lx = std::floor(area.x / kCell), ly = std::floor(area.y / kCell);
+    const float hx = std::floor((area.x + area.w) / kCell);
+    const float hy = std::floor((area.y + area.h) / kCell);
+    const float span = (hx - lx + 1) * (hy - ly + 1);
+    if (!(span <= static_cast<float>(kMaxQueryCells))) {
+      for (uint32_t slot = 0; slot < entries.size(); ++slot) take(slot);
+      return;
+    }
+    // Only the part inside the window holds filed colliders.
+    const int x0 = static_cast<int>(std::max(lx, -kWindow / 2.f));
+    const int y0 = static_cast<int>(std::max(ly, -kWindow / 2.f));
+    const int x1 = static_cast<int>(std::min(hx, kWindow / 2.f - 1));
+    const int y1 = static_cast<int>(std::min(hy, kWindow / 2.f - 1));
+    if (!cells.empty())
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+          for (uint32_t slot : Cell(x, y)) take(slot);
+    for (uint32_t slot : wide) take(slot);
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::ColliderIndex;
+
+// Hits kept between queries so the search itself allocates nothing.
+std::vector<RaycastHit2D>& Scratch() {
+  static std::vector<RaycastHit2D> hits;
   return hits;
 }
 
-const char kPhysicsHook = 0;  // marks the physics hook of a world
+std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits) {
+  std::vector<RaycastHit2D> out;
+  if (!World::HasCurrent()) return out;
+  auto& hits = Scratch();
+  hits.clear();
+  Rect area{std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
+            std::fabs(to.y - from.y)};
+  ColliderIndex::Get().Visit(area, &World::Current(), layerMask, [&](ColliderIndex::Entry& e) {
+    float fraction = 0;
+    if (!ColliderIndex::Intersect(e, from, to, fraction)) return;
+    hits.push_back({e.c, Vec2::Lerp(from, to, fraction), fraction * length});
+  });
+  // Nearest first; the older collider first on a tie, as a walk in creation order would give.
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider->serial() < b.collider->serial();
+  });
+  size_t n = maxHits > 0 ? std::min(maxHits, hits.size()) : hits.size();
+  out.assign(hits.begin(), hits.begin() + static_cast<long>(n));
+  return out;
+}
 
 }  // namespace
 
@@ -228,19 +492,22 @@ bool LayerMask::Define(const std::string& name, int index) {
 // --- Collider2D ---
 
 Collider2D::Collider2D() : serial_(++g_nextSerial) {}
+Collider2D::Collider2D(Shape shape) : serial_(++g_nextSerial), shape_(shape) {}
 
 Collider2D::~Collider2D() {
-  Unlist(this);
+  ColliderIndex::Get().Remove(this);
 }
 
 void Collider2D::OnEnable() {
-  auto& list = Colliders();
-  auto it = std::lower_bound(list.begin(), list.end(), this, SerialLess);
-  if (it == list.end() || *it != this) list.insert(it, this);
+  ColliderIndex::Get().Add(this);
 }
 
 void Collider2D::OnDisable() {
-  Unlist(this);
+  ColliderIndex::Get().Remove(this);
+}
+
+void Collider2D::Changed() {
+  if (slot_ != UINT32_MAX) ColliderIndex::Get().MarkDirty(slot_);
 }
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
@@ -257,9 +524,13 @@ Rect BoxCollider2D::Bounds() const {
 }
 
 void BoxCollider2D::Read(RecordReader& r, TemplateContext&) {
-  r.Read("offset", offset);
+  Vec2 o = offset, sz = size;
+  if (r.Read("offset", o)) offset = o;
   r.Read("isTrigger", isTrigger);
-  if (r.Read("size", size) && (size.x < 0 || size.y < 0)) r.FailAt("size", "must not be negative");
+  if (r.Read("size", sz)) {
+    if (sz.x < 0 || sz.y < 0) r.FailAt("size", "must not be negative");
+    size = sz;
+  }
 }
 
 bool CircleCollider2D::OverlapPoint(Vec2 world) const {
@@ -277,35 +548,49 @@ Rect CircleCollider2D::Bounds() const {
 }
 
 void CircleCollider2D::Read(RecordReader& r, TemplateContext&) {
-  r.Read("offset", offset);
+  Vec2 o = offset;
+  float rad = radius;
+  if (r.Read("offset", o)) offset = o;
   r.Read("isTrigger", isTrigger);
-  if (r.Read("radius", radius) && radius < 0) r.FailAt("radius", "must not be negative");
+  if (r.Read("radius", rad)) {
+    if (rad < 0) r.FailAt("radius", "must not be negative");
+    radius = rad;
+  }
 }
 
 // --- Physics2D ---
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
+  if (!World::HasCurrent()) return nullptr;
   Collider2D* best = nullptr;
   float bestZ = 0;
-  ForEachQueried(layerMask, [&](Collider2D* c) {
-    if (!c->OverlapPoint(point)) return;
-    float z = c->transform().position().z;
-    if (!best || z < bestZ) {
-      best = c;
-      bestZ = z;
-    }
-  });
+  ColliderIndex::Get().Visit(
+      {point.x, point.y, 0, 0}, &World::Current(), layerMask, [&](ColliderIndex::Entry& e) {
+        if (!ColliderIndex::Overlap(e, point)) return;
+        float z = e.c->transform().position().z;
+        // The lowest z; the older collider on a tie.
+        if (!best || z < bestZ || (z == bestZ && e.c->serial() < best->serial())) {
+          best = e.c;
+          bestZ = z;
+        }
+      });
   return best;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
-  std::vector<std::pair<float, Collider2D*>> found;
-  ForEachQueried(layerMask, [&](Collider2D* c) {
-    if (c->OverlapPoint(point)) found.emplace_back(c->transform().position().z, c);
-  });
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Collider2D*> out;
+  if (!World::HasCurrent()) return out;
+  static std::vector<std::pair<float, Collider2D*>> found;
+  found.clear();
+  ColliderIndex::Get().Visit({point.x, point.y, 0, 0}, &World::Current(), layerMask,
+                             [&](ColliderIndex::Entry& e) {
+                               if (ColliderIndex::Overlap(e, point))
+                                 found.emplace_back(e.c->transform().position().z, e.c);
+                             });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->serial() < b.second->serial();
+  });
   out.reserve(found.size());
   for (const auto& f : found) out.push_back(f.second);
   return out;

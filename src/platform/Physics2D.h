@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Transform.h"
 
 namespace cascade {
 
@@ -25,12 +26,17 @@ class LayerMask {
 
 /// Base of the colliders: a shape in the object's space, on the object's layer. A collider
 /// takes part in queries while it is active and enabled.
+namespace detail {
+struct ColliderIndex;
+}
+
 class Collider2D : public Component {
  public:
   Collider2D();
   ~Collider2D() override;
 
-  Vec2 offset{};
+  /// Shape values are assigned whole, like a transform's (see Transform).
+  detail::Watched<Collider2D, Vec2> offset{this, {}};
   bool isTrigger = false;
   virtual bool OverlapPoint(Vec2 world) const = 0;
   /// Distance along the segment a→b (0..1 as a fraction) at which it first meets the shape.
@@ -43,16 +49,26 @@ class Collider2D : public Component {
 
   /// Creation order: ties between equal hits go to the older collider.
   uint64_t serial() const { return serial_; }
+  /// Marks the shape changed (called by its values when written).
+  void Changed();
+
+ protected:
+  enum class Shape : uint8_t { Box, Circle };
+  explicit Collider2D(Shape shape);
 
  private:
+  friend struct detail::ColliderIndex;
   uint64_t serial_;
+  Shape shape_ = Shape::Box;
+  uint32_t slot_ = UINT32_MAX;  // entry in the query index while live
 };
 
 /// An axis-aligned box. Follows its object's world position and scale; of the rotation only
 /// quarter turns count (they swap width and height).
 class BoxCollider2D : public Collider2D {
  public:
-  Vec2 size{1, 1};
+  BoxCollider2D() : Collider2D(Shape::Box) {}
+  detail::Watched<Collider2D, Vec2> size{this, {1, 1}};
   bool OverlapPoint(Vec2 world) const override;
   bool Intersect(Vec2 a, Vec2 b, float& fraction) const override;
   Rect Bounds() const override;
@@ -62,7 +78,8 @@ class BoxCollider2D : public Collider2D {
 /// A circle; its radius grows with the larger of the object's x and y scale.
 class CircleCollider2D : public Collider2D {
  public:
-  float radius = 0.5f;
+  CircleCollider2D() : Collider2D(Shape::Circle) {}
+  detail::WatchedFloat<Collider2D> radius{this, 0.5f};
   bool OverlapPoint(Vec2 world) const override;
   bool Intersect(Vec2 a, Vec2 b, float& fraction) const override;
   Rect Bounds() const override;
@@ -77,7 +94,10 @@ struct RaycastHit2D {
   explicit operator bool() const { return collider != nullptr; }
 };
 
-/// Queries over the active colliders of the current world.
+/// Queries over the active colliders of the current world. The colliders are filed in a grid
+/// by their world bounds; a query first re-files the ones whose transforms (theirs or a
+/// parent's) or shapes were written since, then tests only those in the cells it touches.
+/// Results are what testing every collider would give, in the same order.
 class Physics2D {
  public:
   /// Whether queries see trigger colliders too.

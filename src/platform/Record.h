@@ -1,6 +1,7 @@
 #pragma once
 // Reading authored records (levels, templates, settings) from JSON with errors that name the
 // file and the field. A key the record does not know, or a value of the wrong type, is an error.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -62,18 +63,19 @@ class RecordReader {
   /// Reads `key` into `out` when present; a missing key keeps the default already in `out`.
   template <class T>
   bool Read(const char* key, T& out) {
-    known_.insert(key);
+    Know(key);
     auto it = json_.find(key);
     if (it == json_.end()) return false;
     Convert(*it, out, Join(path_, key));
     return true;
   }
   /// Marks keys that are allowed but not read (comments, editor-only values).
-  void Ignore(const char* key) { known_.insert(key); }
+  void Ignore(const char* key) { Know(key); }
   /// Rejects keys that were not read.
   void Finish() const {
     for (auto it = json_.begin(); it != json_.end(); ++it)
-      if (!known_.count(it.key())) throw DataError(file_, Join(path_, it.key()), "unknown field");
+      if (std::find(known_.begin(), known_.end(), it.key()) == known_.end())
+        throw DataError(file_, Join(path_, it.key()), "unknown field");
   }
   [[noreturn]] void Fail(const std::string& message) const {
     throw DataError(file_, path_, message);
@@ -199,7 +201,12 @@ class RecordReader {
 
   const nlohmann::json& json_;
   std::string file_, path_;
-  std::set<std::string> known_;
+  // A record has a handful of keys, mostly short: a list, not a tree of nodes, since templates
+  // are read while a move plays.
+  void Know(const char* key) {
+    if (std::find(known_.begin(), known_.end(), key) == known_.end()) known_.emplace_back(key);
+  }
+  std::vector<std::string> known_;
 };
 
 /// The field path of `key` under `path` ("layers[0]" + "fill" is "layers[0].fill").

@@ -26,7 +26,8 @@ class Resources {
   static void SetRoots(std::vector<std::filesystem::path> roots);
   static const std::vector<std::filesystem::path>& Roots();
 
-  /// The file for `resourcePath` + `extension` in the first root that has it.
+  /// The file for `resourcePath` + `extension` in the first root that has it. A file found is
+  /// remembered until ClearCache (or SetRoots); one not found is looked for again each time.
   static std::optional<std::filesystem::path> Find(std::string_view resourcePath,
                                                    std::string_view extension = ".json");
   static bool Exists(std::string_view resourcePath, std::string_view extension = ".json") {
@@ -41,6 +42,12 @@ class Resources {
   static std::vector<std::string> List(std::string_view folder,
                                        std::string_view extension = ".json");
   static void ClearCache();
+
+  /// Documents may nest arrays and objects this deep; deeper ones are refused while parsing.
+  static constexpr size_t kMaxJsonDepth = 128;
+  /// Parses `text` into `out`; on failure answers one line saying what and where (the field,
+  /// when there is one), without the file's name.
+  static std::string ParseJson(const std::string& text, nlohmann::json& out);
 
   /// Whether a resource path is a safe relative path (no root, no "..").
   static bool IsSafePath(std::string_view resourcePath);

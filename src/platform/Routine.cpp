@@ -17,6 +17,48 @@ constexpr int kMaxNesting = 256;
 }  // namespace
 
 namespace detail {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPool = false;  // the sanitizer sees every frame freed
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPool = false;
+#else
+constexpr bool kPool = true;
+#endif
+#else
+constexpr bool kPool = true;
+#endif
+constexpr std::size_t kGrain = 64, kClasses = 64;  // pooled up to 4 KiB
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_free[kClasses] = {};
+}  // namespace
+
+void* RoutineAllocate(std::size_t size) {
+  const std::size_t k = (size + kGrain - 1) / kGrain;
+  if (!kPool || k == 0 || k > kClasses) return ::operator new(size);
+  if (FreeBlock* b = g_free[k - 1]) {
+    g_free[k - 1] = b->next;
+    return b;
+  }
+  return ::operator new(k* kGrain);
+}
+
+void RoutineFree(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t k = (size + kGrain - 1) / kGrain;
+  if (!kPool || k == 0 || k > kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = g_free[k - 1];
+  g_free[k - 1] = b;
+}
+
 void SetWait(Routine::Handle h, WaitKind kind, double until, std::function<bool()> ready) {
   RoutineState* s = h.promise().state;
   s->wait = kind;
@@ -53,10 +95,14 @@ Scheduler::~Scheduler() {
 Coroutine Scheduler::Start(Component* owner, Routine r) {
   auto h = r.Release();
   if (!h) return {};
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(detail::RoutineAllocator<RoutineState>{});
   s->handle = h;
   s->owner = owner;
   s->self = s;
+  if (owner) {
+    ++owner->routines_;
+    s->counted = true;
+  }
   h.promise().state = s.get();
   routines_.push_back(s);
   Resume(s);
@@ -116,6 +162,10 @@ void Scheduler::Finish(const std::shared_ptr<RoutineState>& s) {
     s->done = false;
     return;
   }
+  if (s->counted) {
+    s->counted = false;
+    --s->owner->routines_;
+  }
   if (s->handle) {
     s->handle.destroy();
     s->handle = {};
@@ -140,13 +190,13 @@ void Scheduler::Stop(const Coroutine& c) {
 }
 
 void Scheduler::StopAll(Component* owner) {
+  if (owner && owner->routines_ == 0) return;
   bool any = false;
   for (size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i]->owner != owner || routines_[i]->done) continue;
     auto s = routines_[i];
-    if (s->owner == owner && !s->done) {
-      Finish(s);
-      any = true;
-    }
+    Finish(s);
+    any = true;
   }
   if (any && depth_ == 0) Compact();
 }
@@ -155,6 +205,7 @@ void Scheduler::StopEverything() {
   for (auto& s : routines_) {
     s->running = false;
     s->done = false;
+    s->counted = false;  // owners may be gone already; a stale count only costs a walk
     s->waiters.clear();
     Finish(s);
   }
@@ -185,36 +236,54 @@ bool Scheduler::Due(const RoutineState& s) const {
   }
 }
 
-void Scheduler::RunFixedStep() {
-  auto snapshot = routines_;
-  for (auto& s : snapshot)
-    if (!s->done && s->wait == WaitKind::FixedStep && Time::fixedStepCount > s->fixedStep)
-      Resume(s);
+// Routines started while a phase runs wait for the next phase, so each walks the routines that
+// were there when it began: the list only grows at its end, and nothing leaves it while a walk
+// runs (Compact waits), so the walk goes by index. A routine is held while it runs, as running
+// may start others and move the list.
+template <class Fn>
+void Scheduler::ForEachStarted(Fn fn) {
+  ++walking_;
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) fn(i);
+  --walking_;
   Drain();
   Compact();
+}
+
+void Scheduler::RunFixedStep() {
+  ForEachStarted([this](size_t i) {
+    const RoutineState& s = *routines_[i];
+    if (!s.done && s.wait == WaitKind::FixedStep && Time::fixedStepCount > s.fixedStep) {
+      auto held = routines_[i];
+      Resume(held);
+    }
+  });
 }
 
 void Scheduler::RunFrame() {
-  auto snapshot = routines_;
-  for (auto& s : snapshot)
-    if (!s->done && !s->running && Due(*s)) Resume(s);
-  Drain();
-  Compact();
+  ForEachStarted([this](size_t i) {
+    const RoutineState& s = *routines_[i];
+    if (!s.done && !s.running && Due(s)) {
+      auto held = routines_[i];
+      Resume(held);
+    }
+  });
 }
 
 void Scheduler::RunEndOfFrame() {
-  auto snapshot = routines_;
-  for (auto& s : snapshot)
-    if (!s->done && s->wait == WaitKind::EndOfFrame && s->frame <= Time::frameCount) {
+  ForEachStarted([this](size_t i) {
+    const RoutineState& s = *routines_[i];
+    if (!s.done && s.wait == WaitKind::EndOfFrame && s.frame <= Time::frameCount) {
+      auto held = routines_[i];
+      Resume(held);
       // A wait made during this phase belongs to the next frame's end.
-      Resume(s);
-      if (!s->done && s->wait == WaitKind::EndOfFrame) s->frame = Time::frameCount + 1;
+      if (!held->done && held->wait == WaitKind::EndOfFrame) held->frame = Time::frameCount + 1;
     }
-  Drain();
-  Compact();
+  });
 }
 
 void Scheduler::Compact() {
+  if (walking_ > 0) return;  // the walk compacts when it ends
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const auto& s) { return s->done && !s->running; }),
                   routines_.end());

@@ -17,6 +17,7 @@
 // WaitForSeconds (scaled), WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame,
 // WaitForFixedUpdate, WaitUntil, WaitWhile, any object with `bool keepWaiting()`, a Routine
 // (started as a child and waited for) and a Coroutine handle (waited for).
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -30,6 +31,28 @@ namespace cascade {
 
 class Component;
 struct RoutineState;
+
+namespace detail {
+/// Blocks for routine frames and their records, kept on free lists by size class once
+/// released: a piece starts several routines a move, and an idle board starts some every few
+/// seconds. The scene thread alone uses it.
+void* RoutineAllocate(std::size_t size);
+void RoutineFree(void* p, std::size_t size) noexcept;
+
+template <class T>
+struct RoutineAllocator {
+  using value_type = T;
+  RoutineAllocator() = default;
+  template <class U>
+  RoutineAllocator(const RoutineAllocator<U>&) {}  // NOLINT: rebinding
+  T* allocate(std::size_t n) { return static_cast<T*>(RoutineAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { RoutineFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const RoutineAllocator<U>&) const {
+    return true;
+  }
+};
+}  // namespace detail
 
 template <class T>
 struct IsSharedPtr : std::false_type {};
@@ -49,6 +72,10 @@ class Routine {
   struct promise_type {
     RoutineState* state = nullptr;
     std::exception_ptr error;
+    static void* operator new(std::size_t size) { return detail::RoutineAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept {
+      detail::RoutineFree(p, size);
+    }
     Routine get_return_object() {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
@@ -117,6 +144,7 @@ struct RoutineState {
   std::vector<std::weak_ptr<RoutineState>> waiters;
   std::weak_ptr<RoutineState> self;
   bool done = false, running = false, stopRequested = false;
+  bool counted = false;  ///< included in its owner's count of unfinished routines
 };
 
 /// A handle to a started routine (what StartCoroutine returns). Awaiting it waits for its end.
@@ -167,8 +195,11 @@ class Scheduler {
   void Drain();
   void Compact();
   bool Due(const RoutineState& s) const;
+  template <class Fn>
+  void ForEachStarted(Fn fn);
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  int walking_ = 0;  // phases walking routines_ (see ForEachStarted)
   std::vector<std::weak_ptr<RoutineState>> readyQueue_;
   int depth_ = 0;
 };

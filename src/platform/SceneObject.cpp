@@ -33,10 +33,12 @@ void SceneObject::RefreshComponent(Component* c) {
   }
   if (shouldLive && !c->live_) {
     c->live_ = true;
+    if (world_) world_->NoteReady(c);
     c->OnEnable();
     if (!c->started_ && world_) world_->QueueStart(c);
   } else if (!shouldLive && c->live_) {
     c->live_ = false;
+    if (world_) world_->NoteReady(c);
     c->OnDisable();
     c->StopAllCoroutines();
   }
@@ -57,6 +59,7 @@ void SceneObject::Deactivate() {
     Component* c = components_[i].get();
     if (c->live_) {
       c->live_ = false;
+      if (world_) world_->NoteReady(c);
       c->OnDisable();
     }
     c->StopAllCoroutines();
@@ -101,6 +104,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   parent_ = newParent;
   auto& to = newParent ? newParent->children_ : world_->roots_;
   to.push_back(std::move(me));
+  transform_.Changed();  // the world placement follows the new parent
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

@@ -54,20 +54,23 @@ class SceneObject : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    Component* base = raw;
+    base->classIndex_ = detail::ClassIndex<T>();
+    base->hooks_ = detail::HooksOf<T>();
     Attach(std::move(c));
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = c->template As<T>()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = c->template As<T>()) out.push_back(t);
     return out;
   }
   template <class T>
@@ -106,7 +109,7 @@ class SceneObject : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = c->template As<T>()) out.push_back(t);
     for (const auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
 

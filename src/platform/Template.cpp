@@ -163,6 +163,16 @@ class TemplateBuilder {
   SceneObject* BuildNode(const nlohmann::json& node, const std::string& file,
                          const std::string& path, SceneObject* parent, TemplateContext* ctx,
                          bool top, const std::string& defaultName, Typed& typed) {
+    // Objects nest through "children" and "template"; a tree deeper than any menu or board
+    // is refused before the build (and the hierarchy walks after it) run out of stack.
+    if (depth_ >= Templates::kMaxDepth)
+      throw DataError(file, Shortened(path),
+                      "objects nested deeper than " + std::to_string(Templates::kMaxDepth));
+    struct Nesting {
+      int& depth;
+      explicit Nesting(int& d) : depth(++d) {}
+      ~Nesting() { --depth; }
+    } nesting(depth_);
     RecordReader r(node, file, path);
     r.Ignore("comment");
     std::string name;
@@ -186,9 +196,11 @@ class TemplateBuilder {
     ReadLayer(r, obj);
     r.Read("tag", obj->tag);
     Transform& t = obj->transform();
-    r.Read("position", t.localPosition);
-    r.Read("rotation", t.localRotation);
-    ReadScale(r, t.localScale);
+    Vec3 position = t.localPosition, scale = t.localScale;
+    float rotation = t.localRotation;
+    if (r.Read("position", position)) t.localPosition = position;
+    if (r.Read("rotation", rotation)) t.localRotation = rotation;
+    if (ReadScale(r, scale)) t.localScale = scale;
 
     r.Ignore("components");
     if (r.Has("components")) {
@@ -268,9 +280,9 @@ class TemplateBuilder {
     }
   }
 
-  static void ReadScale(RecordReader& r, Vec3& out) {
+  static bool ReadScale(RecordReader& r, Vec3& out) {
     nlohmann::json v;
-    if (!r.Read("scale", v)) return;
+    if (!r.Read("scale", v)) return false;
     auto num = [](const nlohmann::json& e) { return e.is_number(); };
     if (v.is_number()) {
       float s = v.get<float>();
@@ -281,6 +293,7 @@ class TemplateBuilder {
     } else {
       r.FailAt("scale", "expected a number or [x, y] or [x, y, z]");
     }
+    return true;
   }
 
   void SetAuthoredActive(SceneObject* obj, bool active) {
@@ -300,7 +313,17 @@ class TemplateBuilder {
     std::unique_ptr<TemplateContext> ctx;
     SceneObject* root;
   };
+  // A field path cut to its ends: a path through dozens of "children" says little more.
+  static std::string Shortened(const std::string& path) {
+    std::vector<size_t> dots;
+    for (size_t i = 0; i < path.size(); ++i)
+      if (path[i] == '.') dots.push_back(i);
+    if (dots.size() < 6) return path;
+    return path.substr(0, dots[1]) + "..." + path.substr(dots[dots.size() - 2] + 1);
+  }
+
   World& world_;
+  int depth_ = 0;
   std::vector<Top> tops_;
   std::vector<Context> contexts_;
   std::vector<std::string> files_;  // template files being expanded, outermost first

@@ -104,6 +104,9 @@ bool ReadSpriteField(RecordReader& r, const char* key, std::shared_ptr<Sprite>& 
 /// The template registry and component factories.
 class Templates {
  public:
+  /// How deep objects may nest in one build, through "children" and included templates.
+  static constexpr int kMaxDepth = 48;
+
   using Factory = std::function<Component*(SceneObject*)>;
   /// Makes `typeName` available to templates.
   static void RegisterComponent(const std::string& typeName, Factory factory);

@@ -1,6 +1,7 @@
 #include "platform/Transform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/SceneObject.h"
 
@@ -20,15 +21,35 @@ Vec3 Unscale(Vec3 v, Vec3 s) {
 }
 }  // namespace
 
+// The moved transforms; the list keeps its capacity, so a frame of moving pieces allocates
+// nothing.
+std::vector<Transform*>& Transform::MovedList() {
+  static std::vector<Transform*> list;
+  return list;
+}
+
+void Transform::NoteMoved() {
+  auto& list = MovedList();
+  movedSlot_ = static_cast<uint32_t>(list.size());
+  list.push_back(this);
+}
+
+Transform::~Transform() {
+  if (movedSlot_ != kNotMoved) MovedList()[movedSlot_] = nullptr;
+}
+
 Transform* Transform::parent() const {
   SceneObject* p = owner_ ? owner_->parent() : nullptr;
   return p ? &p->transform() : nullptr;
 }
 
+// World values walk up the parents in a loop, the same arithmetic as applying each parent in
+// turn: positions are read for every piece every frame.
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 inParent = localPosition + Rotate(Scale(local, localScale), localRotation);
-  Transform* p = parent();
-  return p ? p->TransformPoint(inParent) : inParent;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent())
+    p = t->localPosition + Rotate(Scale(p, t->localScale), t->localRotation);
+  return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -38,8 +59,23 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  if (positionKept_) return position_;
+  Vec3 p = localPosition;
+  for (const Transform* t = parent(); t; t = t->parent()) {
+    p = t->localPosition + Rotate(Scale(p, t->localScale), t->localRotation);
+    t->keptBelow_ = true;
+  }
+  position_ = p;
+  positionKept_ = true;
+  return p;
+}
+
+void Transform::Forget() {
+  positionKept_ = keptBelow_ = false;
+  for (const auto& child : owner_->children()) {
+    Transform& t = child->transform();
+    if (t.positionKept_ || t.keptBelow_) t.Forget();
+  }
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -59,7 +95,7 @@ void Transform::SetRotation(float worldDegrees) {
 
 Vec3 Transform::lossyScale() const {
   Transform* p = parent();
-  return p ? Scale(p->lossyScale(), localScale) : localScale;
+  return p ? Scale(p->lossyScale(), localScale) : localScale.value();
 }
 
 }  // namespace cascade

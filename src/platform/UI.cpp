@@ -1,6 +1,8 @@
 #include "platform/UI.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
@@ -15,8 +17,8 @@ namespace {
 template <class Fn>
 bool AllGroups(const SceneObject* obj, Fn fn) {
   for (const SceneObject* o = obj; o; o = o->parent())
-    for (const CanvasGroup* g : o->GetComponents<CanvasGroup>())
-      if (g->enabled() && !fn(*g)) return false;
+    for (const auto& c : o->components())
+      if (const auto* g = c->As<CanvasGroup>(); g && g->enabled() && !fn(*g)) return false;
   return true;
 }
 
@@ -30,7 +32,43 @@ struct ClickCall {
   }
 };
 
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+uint64_t g_nextCanvasSerial = 0;
+
+bool SerialLess(const Canvas* a, const Canvas* b) {
+  return a->serial() < b->serial();
+}
+
+void UnlistCanvas(Canvas* c) {
+  auto& list = LiveCanvases();
+  auto it = std::lower_bound(list.begin(), list.end(), c, SerialLess);
+  if (it != list.end() && *it == c) list.erase(it);
+}
+
 }  // namespace
+
+Canvas::Canvas() : serial_(++g_nextCanvasSerial) {}
+
+Canvas::~Canvas() {
+  UnlistCanvas(this);
+}
+
+void Canvas::OnEnable() {
+  auto& list = LiveCanvases();
+  auto it = std::lower_bound(list.begin(), list.end(), this, SerialLess);
+  if (it == list.end() || *it != this) list.insert(it, this);
+}
+
+void Canvas::OnDisable() {
+  UnlistCanvas(this);
+}
+
+const std::vector<Canvas*>& Canvas::Live() {
+  return LiveCanvases();
+}
 
 void Canvas::Read(RecordReader& r, TemplateContext&) {
   r.Read("sortingOrder", sortingOrder);

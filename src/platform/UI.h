@@ -1,8 +1,10 @@
 #pragma once
 // Menu elements as data: canvases, rectangles, images, labels, buttons, groups. Positions are
 // logical screen pixels (origin top left, y down) taken from the object's transform.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Event.h"
@@ -15,8 +17,20 @@ namespace cascade {
 /// The root of a menu layer. Canvases draw over the world, lower sortingOrder first.
 class Canvas : public Component {
  public:
+  Canvas();
+  ~Canvas() override;
   int sortingOrder = 0;
   void Read(RecordReader& r, TemplateContext& ctx) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The canvases that are enabled on active objects, of every world, in creation order (the
+  /// pointer is routed every frame: no search of all components).
+  static const std::vector<Canvas*>& Live();
+  uint64_t serial() const { return serial_; }
+
+ private:
+  uint64_t serial_;
 };
 
 /// The size and pivot of a UI element; its position is its transform's world position.

@@ -42,14 +42,54 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void World::Register(Component* c) {
+  c->worldSlot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
+  for (int h = 0; h < 3; ++h)
+    if (c->hooks_ & (1 << h)) {
+      c->hookSlots_[h] = static_cast<uint32_t>(hookLists_[h].size());
+      hookLists_[h].push_back(c);
+      hookReady_[h].push_back(c->live_ && c->started_);
+    }
 }
 
 void World::Unregister(Component* c) {
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c)
+    components_[c->worldSlot_] = nullptr;
+  for (int h = 0; h < 3; ++h) {
+    auto& list = hookLists_[h];
+    if (c->hookSlots_[h] < list.size() && list[c->hookSlots_[h]] == c) {
+      list[c->hookSlots_[h]] = nullptr;
+      hookReady_[h][c->hookSlots_[h]] = 0;
+    }
+  }
+  if (c->startQueued_)
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  else if (startAt_ < pendingStart_.size() && pendingStart_[startAt_] == c)
+    pendingStart_[startAt_] = nullptr;  // gone during its own Start
   needsCompact_ = true;
+}
+
+void World::QueueStart(Component* c) {
+  if (c->startQueued_) return;
+  c->startQueued_ = true;
+  if (c->startOrder_ == 0) {
+    c->startOrder_ = ++nextStartOrder_;
+    pendingStart_.push_back(c);
+    return;
+  }
+  // Back from waiting aside: it starts where it first queued, unless the Start pass running
+  // now is past that place, in which case it goes last, as a late arrival.
+  const bool passing = startAt_ != SIZE_MAX;
+  if (passing && (startAt_ >= startEnd_ || !pendingStart_[startAt_] ||
+                  c->startOrder_ < pendingStart_[startAt_]->startOrder_)) {
+    pendingStart_.push_back(c);
+    return;
+  }
+  size_t at = passing ? startAt_ + 1 : 0;
+  const size_t end = passing ? startEnd_ : pendingStart_.size();
+  while (at < end && (!pendingStart_[at] || pendingStart_[at]->startOrder_ < c->startOrder_)) ++at;
+  pendingStart_.insert(pendingStart_.begin() + static_cast<long>(at), c);
+  if (passing) ++startEnd_;
 }
 
 void World::Destroy(SceneObject* obj, float delay) {
@@ -112,6 +152,7 @@ void World::ProcessDestroys() {
     SceneObject* o = c->owner_;
     if (c->live_) {
       c->live_ = false;
+      NoteReady(c);
       c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
@@ -139,41 +180,83 @@ void World::DestroyAll() {
 }
 
 World::HookId World::AddHook(FramePhase phase, std::function<void()> fn, const void* key) {
-  hooks_.push_back({++nextHook_, phase, std::move(fn), key});
+  hooks_.push_back(std::make_unique<Hook>(Hook{++nextHook_, phase, std::move(fn), key}));
   return nextHook_;
 }
 
 bool World::HasHook(const void* key) const {
-  return key &&
-         std::any_of(hooks_.begin(), hooks_.end(), [key](const Hook& h) { return h.key == key; });
+  return key && std::any_of(hooks_.begin(), hooks_.end(),
+                            [key](const auto& h) { return !h->removed && h->key == key; });
 }
 
 void World::RemoveHook(HookId id) {
+  for (auto& h : hooks_)
+    if (h->id == id) h->removed = true;
+  hooksRemoved_ = true;
+  if (runningHooks_ == 0) SweepHooks();
+}
+
+void World::SweepHooks() {
   hooks_.erase(
-      std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
+      std::remove_if(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->removed; }),
       hooks_.end());
+  hooksRemoved_ = false;
 }
 
 void World::RunHooks(FramePhase phase) {
-  for (size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == phase) {
-      auto fn = hooks_[i].fn;  // a hook may remove itself
-      fn();
-    }
+  ++runningHooks_;
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    Hook* h = hooks_[i].get();
+    if (h->phase == phase && !h->removed) h->fn();
+  }
+  if (--runningHooks_ == 0 && hooksRemoved_) SweepHooks();
 }
 
-void World::ForEachLive(void (Component::*hook)()) {
-  size_t n = components_.size();  // components added now start next frame
+void World::NoteReady(Component* c) {
+  if (c->hooks_ == 0) return;
+  const uint8_t ready = c->live_ && c->started_;
+  for (int h = 0; h < 3; ++h) {
+    const uint32_t slot = c->hookSlots_[h];
+    if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) hookReady_[h][slot] = ready;
+  }
+}
+
+void World::ForEachLive(int list, void (Component::*hook)()) {
+  const auto& cs = hookLists_[list];
+  const auto& ready = hookReady_[list];
+  size_t n = cs.size();  // components added now start next frame
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    if (!ready[i]) continue;  // the flags sit together; most of the components wait pooled
+    Component* c = cs[i];
     if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*hook)();
   }
 }
 
 void World::Compact() {
   if (!needsCompact_) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                    components_.end());
+  auto squeeze = [](std::vector<Component*>& list, auto slot) {
+    size_t kept = 0;
+    for (Component* c : list)
+      if (c) {
+        slot(c) = static_cast<uint32_t>(kept);
+        list[kept++] = c;
+      }
+    list.resize(kept);
+  };
+  squeeze(components_, [](Component* c) -> uint32_t& { return c->worldSlot_; });
+  for (int h = 0; h < 3; ++h) {
+    auto& list = hookLists_[h];
+    auto& ready = hookReady_[h];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) {
+        c->hookSlots_[h] = static_cast<uint32_t>(kept);
+        ready[kept] = ready[i];
+        list[kept++] = c;
+      }
+    list.resize(kept);
+    ready.resize(kept);
+  }
   needsCompact_ = false;
 }
 
@@ -193,7 +276,7 @@ void World::Frame(double dt) {
     fixedAccumulator_ -= fixedDt;
     Time::fixedTime += fixedDt;
     Time::fixedStepCount++;
-    ForEachLive(&Component::FixedUpdate);
+    ForEachLive(1, &Component::FixedUpdate);
     RunHooks(FramePhase::FixedStep);
     scheduler_.RunFixedStep();
   }
@@ -204,19 +287,22 @@ void World::Frame(double dt) {
   RunHooks(FramePhase::Input);
 
   // Start runs once, before a component's first Update; starting may queue more starts.
-  for (size_t i = 0; i < pendingStart_.size(); ++i) {
-    Component* c = pendingStart_[i];
-    if (c && !c->started_ && c->live_ && !c->IsDestroying()) {
+  startEnd_ = pendingStart_.size();
+  for (startAt_ = 0; startAt_ < pendingStart_.size(); ++startAt_) {
+    Component* c = pendingStart_[startAt_];
+    if (!c) continue;
+    c->startQueued_ = false;  // started now, or set aside until it is live again
+    if (!c->started_ && c->live_ && !c->IsDestroying()) {
       c->started_ = true;
+      NoteReady(c);
       c->Start();
     }
   }
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return !c || c->started_; }),
-                      pendingStart_.end());
-  ForEachLive(&Component::Update);
+  startAt_ = SIZE_MAX;
+  pendingStart_.clear();
+  ForEachLive(0, &Component::Update);
   scheduler_.RunFrame();
-  ForEachLive(&Component::LateUpdate);
+  ForEachLive(2, &Component::LateUpdate);
   RunHooks(FramePhase::Tweens);
   RunHooks(FramePhase::Draw);
   scheduler_.RunEndOfFrame();
@@ -242,6 +328,16 @@ bool World::StepUntil(const std::function<bool()>& done, double maxSeconds, doub
   return done();
 }
 
+// Depth first, parents before children, skipping inactive subtrees (the game looks objects up by
+// name every frame: a plain recursion, no closure).
+SceneObject* World::FindActive(SceneObject* o, std::string_view name) {
+  if (!o->activeInHierarchy() || o->IsDestroying()) return nullptr;
+  if (o->name == name) return o;
+  for (const auto& ch : o->children_)
+    if (SceneObject* f = FindActive(ch.get(), name)) return f;
+  return nullptr;
+}
+
 SceneObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     size_t slash = nameOrPath.find('/');
@@ -252,15 +348,8 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
           return o;
     return nullptr;
   }
-  std::function<SceneObject*(SceneObject*)> search = [&](SceneObject* o) -> SceneObject* {
-    if (!o->activeInHierarchy() || o->IsDestroying()) return nullptr;
-    if (o->name == nameOrPath) return o;
-    for (const auto& ch : o->children_)
-      if (SceneObject* f = search(ch.get())) return f;
-    return nullptr;
-  };
   for (const auto& r : roots_)
-    if (SceneObject* f = search(r.get())) return f;
+    if (SceneObject* f = FindActive(r.get(), nameOrPath)) return f;
   return nullptr;
 }
 

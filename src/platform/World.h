@@ -65,7 +65,7 @@ class World {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c))
+      if (auto* t = c ? c->template As<T>() : nullptr)
         if (includeInactive || c->isActiveAndEnabled()) return t;
     return nullptr;
   }
@@ -73,7 +73,7 @@ class World {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c))
+      if (auto* t = c ? c->template As<T>() : nullptr)
         if (includeInactive || c->isActiveAndEnabled()) out.push_back(t);
     return out;
   }
@@ -94,16 +94,30 @@ class World {
   friend class Component;
   void Register(Component* c);
   void Unregister(Component* c);
-  void QueueStart(Component* c) { pendingStart_.push_back(c); }
+  void QueueStart(Component* c);
+  /// Keeps the hook lists' flags in step with a component's live and started state.
+  void NoteReady(Component* c);
   void RunHooks(FramePhase phase);
+  void SweepHooks();
+  static SceneObject* FindActive(SceneObject* o, std::string_view name);
   void ProcessDestroys();
   void DestroyNow(SceneObject* obj);
-  void ForEachLive(void (Component::*hook)());
+  void ForEachLive(int list, void (Component::*hook)());
   void Compact();
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; nulled on removal, compacted later
+  // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
+  // each in creation order like components_.
+  std::vector<Component*> hookLists_[3];
+  std::vector<uint8_t> hookReady_[3];  // per entry: live and started (see NoteReady)
+  // Components waiting for Start, in the order they first became live. One that is not live
+  // when its turn comes is set aside (it keeps its place in that order) rather than looked at
+  // again every frame: pooled objects wait inactive by the hundred.
   std::vector<Component*> pendingStart_;
+  uint64_t nextStartOrder_ = 0;
+  size_t startAt_ = SIZE_MAX;  // the entry being started while the Start pass runs
+  size_t startEnd_ = 0;        // end of the entries that pass began with`
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   struct Delayed {
@@ -116,8 +130,13 @@ class World {
     FramePhase phase;
     std::function<void()> fn;
     const void* key;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  // Boxed, so a hook that adds hooks does not move the one running; removal waits until no
+  // phase is running.
+  std::vector<std::unique_ptr<Hook>> hooks_;
+  int runningHooks_ = 0;
+  bool hooksRemoved_ = false;
   HookId nextHook_ = 0;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;

@@ -1,7 +1,9 @@
 // Collider queries (layers, casts, activity) and the spinning rigid body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ class PhysicsTest : public ::testing::Test {
     auto* c = o->AddComponent<CircleCollider2D>();
     c->radius = radius;
     return c;
+  }
+  // A prefix and a number, built so g++ 12 sees no overlapping copy in `"b" + to_string(x)`.
+  static std::string Named(const char* prefix, int n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
   }
   static std::vector<std::string> Names(const std::vector<RaycastHit2D>& hits) {
     std::vector<std::string> out;
@@ -126,7 +134,7 @@ TEST_F(PhysicsTest, ShapesFollowWorldPositionScaleAndQuarterTurns) {
 
 TEST_F(PhysicsTest, LinecastHitsNearestFirstWithinLimit) {
   // Made out of order so the result order comes from the distances alone.
-  for (int x : {3, 0, 4, 1, 2}) Box("b" + std::to_string(x), {static_cast<float>(x), 0, 0});
+  for (int x : {3, 0, 4, 1, 2}) Box(Named("b", x), {static_cast<float>(x), 0, 0});
   Box("other", {2, 0, 0}, "Block");
 
   auto hits = Physics2D::LinecastAll({-1, 0}, {10, 0}, item);
@@ -205,6 +213,115 @@ TEST_F(PhysicsTest, OnlyActiveEnabledCollidersOfTheCurrentWorldAnswer) {
   }
   ASSERT_NE(Physics2D::OverlapPoint({0, 0}), nullptr);
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0})->name(), "mine");
+}
+
+// The grid against a test of every collider, while pieces move, change parents, grow, turn and
+// leave: the same hits in the same order after every change.
+TEST_F(PhysicsTest, GridAnswersAsATestOfEveryColliderWhileThingsMove) {
+  std::mt19937 rng(7);
+  auto uniform = [&rng](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  std::vector<SceneObject*> rows;
+  for (int r = 0; r < 4; ++r) {
+    rows.push_back(world.CreateObject(Named("row", r)));
+    rows.back()->transform().localPosition = {0, static_cast<float>(-r) * 2, 0};
+  }
+  std::vector<Collider2D*> all;
+  for (int i = 0; i < 60; ++i) {
+    SceneObject* o = world.CreateObject(Named("c", i), rows[i % rows.size()]);
+    o->transform().localPosition = {uniform(-6, 6), uniform(-2, 2), uniform(-1, 1)};
+    o->layer = LayerMask::NameToLayer(i % 3 ? "Item" : "Block");
+    if (i % 4) {
+      all.push_back(o->AddComponent<BoxCollider2D>());
+      static_cast<BoxCollider2D*>(all.back())->size = {uniform(0.2f, 1.5f), uniform(0.2f, 1.5f)};
+    } else {
+      all.push_back(o->AddComponent<CircleCollider2D>());
+      static_cast<CircleCollider2D*>(all.back())->radius = uniform(0.1f, 0.8f);
+    }
+  }
+  // One wide enough to bypass the grid's cells.
+  all.push_back(Box("wall", {0, -3, 0}, "Item", {40, 0.5f}));
+
+  auto expected = [&](Vec2 a, Vec2 b, int mask, size_t limit) {
+    std::vector<std::pair<float, std::string>> hits;
+    for (Collider2D* c : all) {
+      float f = 0;
+      const SceneObject* o = c->gameObject();
+      if (c->isActiveAndEnabled() && (mask & (1 << o->layer)) && c->Intersect(a, b, f))
+        hits.emplace_back(f * Vec2::Distance(a, b), o->name);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> names;
+    for (const auto& h : hits)
+      if (limit == 0 || names.size() < limit) names.push_back(h.second);
+    return names;
+  };
+  auto expectedAt = [&](Vec2 p) {
+    std::vector<std::pair<float, std::string>> found;
+    for (Collider2D* c : all)
+      if (c->isActiveAndEnabled() && c->OverlapPoint(p))
+        found.emplace_back(c->transform().position().z, c->gameObject()->name);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> names;
+    for (const auto& f : found) names.push_back(f.second);
+    return names;
+  };
+  auto compare = [&](int round) {
+    for (int q = 0; q < 25; ++q) {
+      Vec2 a{uniform(-8, 8), uniform(-9, 3)}, b{uniform(-8, 8), uniform(-9, 3)};
+      const int mask = q % 2 ? item : LayerMask::Everything;
+      const size_t limit = q % 3 == 0 ? 2 : 0;
+      EXPECT_EQ(Names(Physics2D::LinecastAll(a, b, mask, limit)), expected(a, b, mask, limit))
+          << "round " << round << " query " << q;
+      std::vector<std::string> at;
+      for (Collider2D* c : Physics2D::OverlapPointAll(a)) at.push_back(c->name());
+      EXPECT_EQ(at, expectedAt(a)) << "round " << round << " point " << q;
+    }
+  };
+  compare(0);
+  for (int round = 1; round <= 12; ++round) {
+    for (int k = 0; k < 10; ++k) {
+      Collider2D* c = all[rng() % all.size()];
+      Transform& t = c->transform();
+      switch (rng() % 6) {
+        case 0:
+          t.localPosition = {uniform(-6, 6), uniform(-2, 2), t.localPosition.z};
+          break;
+        case 1:
+          t.localPosition += Vec3{uniform(-1, 1), uniform(-1, 1), 0};
+          break;
+        case 2:
+          c->gameObject()->SetParent(rows[rng() % rows.size()]);
+          break;
+        case 3:
+          if (auto* box = dynamic_cast<BoxCollider2D*>(c)) box->size = {uniform(0.2f, 3), 0.5f};
+          c->offset = {uniform(-0.5f, 0.5f), 0};
+          break;
+        case 4:
+          t.localRotation = 90.f * static_cast<float>(rng() % 4);
+          t.localScale = {uniform(0.5f, 2), uniform(0.5f, 2), 1};
+          break;
+        default:
+          c->gameObject()->SetActive(!c->gameObject()->activeSelf());
+      }
+    }
+    // A whole row moves: every collider under it follows.
+    rows[rng() % rows.size()]->transform().localPosition += Vec3{uniform(-2, 2), 0, 0};
+    compare(round);
+  }
+
+  // Far from the origin, outside the grid's cells.
+  BoxCollider2D* far = Box("far", {1000, -500, 0});
+  all.push_back(far);
+  EXPECT_EQ(Physics2D::OverlapPoint({1000, -500}), far);
+  EXPECT_EQ(Names(Physics2D::LinecastAll({990, -500}, {1010, -500})),
+            (std::vector<std::string>{"far"}));
+  far->transform().localPosition = {3, 40, 0};  // into the grid
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 40}), far);
+  EXPECT_EQ(Physics2D::OverlapPoint({1000, -500}), nullptr);
 }
 
 TEST_F(PhysicsTest, RigidBodySpinsAndSlowsInFixedSteps) {

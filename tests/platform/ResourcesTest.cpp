@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "platform/Record.h"
 #include "platform/Resources.h"
 
@@ -82,6 +83,50 @@ TEST_F(ResourcesTest, RecordErrorsNameFileAndField) {
   EXPECT_EQ(ok.limit, 3);
   EXPECT_EQ(ok.speed, 1) << "a missing key keeps its default";
   EXPECT_EQ(ok.cells.size(), 1u);
+}
+
+// Hostile documents: each is refused with one line that names the file and, where there is
+// one, the field; none may take the process down.
+TEST(ResourcesBadInputTest, HugeNumbersAndDeepNestingAreErrorsNotCrashes) {
+  test::TempDir dir("res-bad");
+  fs::create_directories(dir.path / "Levels");
+  Resources::SetRoots({dir.path});
+  const std::string deepArrays(131000, '[');
+  std::string deepObjects;
+  for (int i = 0; i < 5000; ++i) deepObjects += R"({"a":)";
+  struct Case {
+    std::string name, text, message;
+  } cases[] = {
+      {"Overflow", "1e400", "Overflow.json: number out of range ('1e400')"},
+      {"NegativeOverflow", R"({"limit": -1e309})",
+       "NegativeOverflow.json: limit: number out of range"},
+      {"DeepField", R"({"cells": [[1, 2], [3, 1e999]]})",
+       "DeepField.json: cells[1][1]: number out of range"},
+      {"Unclosed", deepArrays,
+       "Unclosed.json: [0][0][0][0]...[0][0]: nested deeper than 128 levels"},
+      {"Closed", deepArrays + std::string(131000, ']'), "nested deeper than 128 levels"},
+      {"Objects", deepObjects, "Objects.json: a.a.a.a...a.a: nested deeper than 128 levels"},
+      {"Broken", R"({"limit": )", "Broken.json: malformed JSON (byte 11)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir.path / "Levels" / (c.name + ".json")) << c.text;
+    auto res = Resources::LoadJson("Levels/" + c.name);
+    EXPECT_FALSE(res.ok) << c.name;
+    EXPECT_TRUE(res.json.is_null()) << c.name << ": nothing half-built is handed out";
+    EXPECT_NE(res.error.find(c.message), std::string::npos) << res.error;
+    EXPECT_EQ(res.error.find('\n'), std::string::npos) << res.error;
+  }
+
+  // Nesting up to the limit and large finite numbers still read.
+  std::string atLimit = std::string(Resources::kMaxJsonDepth, '[') + "1.7e308" +
+                        std::string(Resources::kMaxJsonDepth, ']');
+  std::ofstream(dir.path / "Levels" / "Deep.json") << atLimit;
+  auto deep = Resources::LoadJson("Levels/Deep");
+  ASSERT_TRUE(deep.ok) << deep.error;
+  const nlohmann::json* v = &deep.json;
+  for (size_t i = 0; i < Resources::kMaxJsonDepth; ++i) v = &(*v)[0];
+  EXPECT_DOUBLE_EQ(v->get<double>(), 1.7e308);
+  Resources::SetRoots({});
 }
 
 }  // namespace

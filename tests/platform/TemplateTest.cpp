@@ -241,6 +241,50 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndFieldAndLeaveNothing) {
   }
 }
 
+// Trees nested past the limit, by children in one document or by a chain of included files,
+// fail like any bad template instead of running the stack out.
+TEST_F(TemplateTest, NestingPastTheLimitFailsCleanly) {
+  // Built in code, so no parser stands in the way: 10,000 levels of children.
+  nlohmann::json tree = nlohmann::json::object();
+  for (int i = 0; i < 10000; ++i) tree = {{"children", nlohmann::json::array({std::move(tree)})}};
+  EXPECT_EQ(Templates::InstantiateJson(tree, "Deep.json"), nullptr);
+  EXPECT_NE(Templates::LastError().find(
+                "Deep.json: children[0].children[0]...children[0].children[0]: objects "
+                "nested deeper than 48"),
+            std::string::npos)
+      << Templates::LastError();
+
+  // The same as a file stops in the parser.
+  std::string deepText;  // written out by hand: printing so deep a document runs out of stack
+  for (int i = 0; i < 10000; ++i) deepText += R"({"children": [)";
+  deepText += "{}";
+  for (int i = 0; i < 10000; ++i) deepText += "]}";
+  Write("Prefabs/DeepFile", deepText);
+  EXPECT_EQ(Templates::Instantiate("Prefabs/DeepFile"), nullptr);
+  EXPECT_NE(Templates::LastError().find("DeepFile.json: children[0].children[0]"),
+            std::string::npos)
+      << Templates::LastError();
+  EXPECT_NE(Templates::LastError().find("nested deeper than 128 levels"), std::string::npos);
+
+  // Sixty files, each including the next.
+  for (int i = 0; i < 60; ++i)
+    Write("Prefabs/Chain" + std::to_string(i),
+          i == 59
+              ? std::string(R"({"components": [{"type": "Probe"}]})")
+              : R"({"children": [{"template": "Prefabs/Chain)" + std::to_string(i + 1) + R"("}]})");
+  EXPECT_EQ(Templates::Instantiate("Prefabs/Chain0"), nullptr);
+  EXPECT_NE(Templates::LastError().find("objects nested deeper than 48"), std::string::npos)
+      << Templates::LastError();
+  EXPECT_TRUE(g_log.empty()) << "nothing of a failed build may awake";
+  world_.Frame(0);
+  EXPECT_TRUE(world_.roots().empty());
+
+  // Within the limit the chain builds (each link is two objects: the child and the template).
+  Write("Prefabs/Chain20", R"({"components": [{"type": "Probe"}]})");
+  Templates::ClearCache();
+  EXPECT_NE(Templates::Instantiate("Prefabs/Chain0"), nullptr) << Templates::LastError();
+}
+
 TEST_F(TemplateTest, ScenesLoadByNameAndKeepSurvivors) {
   Write("Scenes/first", R"({"roots": [
       {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5},

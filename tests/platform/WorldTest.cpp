@@ -81,6 +81,57 @@ TEST_F(WorldTest, LifecycleHooksRunInOrder) {
             (std::vector<std::string>{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
 }
 
+struct Starter : Component {
+  std::string tag;
+  explicit Starter(std::string t) : tag(std::move(t)) {}
+  void Start() override { g_log.push_back(tag + ".Start"); }
+};
+// Hooks found through a base, or declared out of reach, still run.
+struct UpdatesInBase : Component {
+  void Update() override { g_log.push_back("base.Update"); }
+};
+struct InheritsUpdate : UpdatesInBase {};
+struct PrivateLateUpdate : Component {
+ private:
+  void LateUpdate() override { g_log.push_back("private.LateUpdate"); }
+};
+
+TEST_F(WorldTest, StartWaitsUntilLiveAndKeepsItsFirstPlace) {
+  world.CreateObject("a")->AddComponent<Starter>("a");
+  Starter* b = world.CreateObject("b")->AddComponent<Starter>("b");
+  world.CreateObject("c")->AddComponent<Starter>("c");
+  b->SetEnabled(false);
+  world.Frame(0.001);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Start", "c.Start"}));
+  g_log.clear();
+  for (int i = 0; i < 3; ++i) world.Frame(0.001);
+  EXPECT_TRUE(g_log.empty());
+
+  // Enabled again together with a newer one: the older starts first.
+  world.CreateObject("d")->AddComponent<Starter>("d");
+  b->SetEnabled(true);
+  world.Frame(0.001);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"b.Start", "d.Start"}));
+  g_log.clear();
+  b->SetEnabled(false);
+  b->SetEnabled(true);
+  world.Frame(0.001);
+  EXPECT_TRUE(g_log.empty()) << "Start runs once";
+
+  // One set aside and destroyed never starts, and leaves nothing behind.
+  Starter* e = world.CreateObject("e")->AddComponent<Starter>("e");
+  e->gameObject()->SetActive(false);
+  world.Frame(0.001);
+  world.Destroy(e->gameObject());
+  world.Frame(0.001);
+  EXPECT_TRUE(g_log.empty());
+
+  world.CreateObject("f")->AddComponent<InheritsUpdate>();
+  world.CreateObject("g")->AddComponent<PrivateLateUpdate>();
+  world.Frame(0.001);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"base.Update", "private.LateUpdate"}));
+}
+
 TEST_F(WorldTest, InactiveObjectAwakesWhenFirstActivated) {
   SceneObject* parent = world.CreateObject("P");
   parent->SetActive(false);
