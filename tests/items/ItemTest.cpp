@@ -158,7 +158,6 @@ TEST_F(ItemDestroyTest, TheRoutineScoresCountsHitsTheSquareAndReturnsThePiece) {
   At(1, 1)->SetType(SquareTypes::SugarSquare, 1, SquareTypes::NONE, 0);
   ASSERT_EQ(At(1, 1)->type, SquareTypes::SugarSquare);
   Item* piece = Put(1, 1, ItemsTypes::NONE, 3);
-  Ref<Item> ref = piece;
 
   piece->DestroyItem(false, true, nullptr, false);
   EXPECT_TRUE(piece->destroying);
