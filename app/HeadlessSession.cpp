@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "GameComponents.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "common/GameState.h"
 #include "common/ItemsTypes.h"
 #include "common/SquareTypes.h"
-#include "GameComponents.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
@@ -45,6 +45,10 @@ bool ParseLevelNumber(const std::string& text, int& level) {
   return true;
 }
 
+HeadlessSession::~HeadlessSession() {
+  if (sinkSet_) Log::SetSink(std::move(previousSink_));
+}
+
 bool HeadlessSession::Init(const Options& o) {
   EngineSettings s;
   for (const auto& d : o.dataRoots) s.dataRoots.emplace_back(d);
@@ -56,9 +60,14 @@ bool HeadlessSession::Init(const Options& o) {
     return false;
   }
   RegisterGameComponents();
-  LevelManager::Log = [this](const std::string& message) {
-    if (error_.empty()) error_ = message;
-  };
+  // The first problem is the session's answer (the tool prints it); later ones are printed.
+  previousSink_ = Log::SetSink([this](const LogEntry& e) {
+    if (e.level != LogLevel::Trace && error_.empty())
+      error_ = e.message;
+    else
+      Log::PrintToStandardError(e);
+  });
+  sinkSet_ = true;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
+#include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/World.h"
 
@@ -58,7 +59,15 @@ class HeadlessSession {
   const std::string& error() const { return error_; }
   World& world() { return world_; }
 
+ public:
+  HeadlessSession() = default;
+  ~HeadlessSession();
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
  private:
+  Log::Sink previousSink_;
+  bool sinkSet_ = false;
   World world_;
   std::string error_;
   int level_ = 0;

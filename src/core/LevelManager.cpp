@@ -30,6 +30,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
@@ -108,10 +109,7 @@ void LevelManager::LoadSettingsRecords() {
 }
 
 void LevelManager::Report(const std::string& message) {
-  if (Log)
-    Log(message);
-  else
-    std::cerr << "cascade: " << message << "\n";
+  cascade::Log::Warning("session", message);
 }
 
 // ---- State ---------------------------------------------------------------------------------

@@ -136,13 +136,11 @@ class LevelManager : public Component {
   static inline GameStateEvents OnTurnEnd;
   static inline GameStateEvents OnCombo;
 
-  /// Developer traces (settings problems, "restart"); standard error unless replaced.
-  static inline std::function<void(const std::string&)> Log;
   /// Handed the piece under a held secondary pointer (a developer inspector); none by default.
   static inline std::function<void(Item*)> OnDeveloperPick;
   /// Counts the controllers created; a restart waits for it to change.
   static uint64_t SessionSerial() { return sessionSerial_; }
-  /// Writes a developer trace through `Log`.
+  /// Writes a problem or a developer trace to the log ("session").
   static void Report(const std::string& message);
 
   LevelManager();

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "level/ReadHelpers.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "targets/TargetComponent.h"
 #include "targets/TargetLevel.h"
@@ -58,10 +59,7 @@ void LevelData::CopyFrom(const LevelData& o) {
 }
 
 void LevelData::Log(const std::string& message) {
-  if (LogError)
-    LogError(message);
-  else
-    std::cerr << message << '\n';
+  cascade::Log::Warning("level", message);
 }
 
 FieldData& LevelData::GetField(int32_t index) {

@@ -129,9 +129,6 @@ class LevelData {
 
   int32_t GetHashCode() const { return hashCode; }
 
-  /// Developer trace of data problems that do not stop play.
-  static inline std::function<void(const std::string&)> LogError;
-
   /// Reads the stored fields and checks the level's invariants.
   void Read(RecordReader& r);
 

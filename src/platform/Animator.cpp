@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/Record.h"
 #include "platform/Rendering.h"
 #include "platform/Resources.h"
@@ -88,8 +89,7 @@ float Sample(const std::vector<Vec2>& keys, double t) {
 }  // namespace
 
 void Animator::Warn(const std::string& message) const {
-  std::fprintf(stderr, "Animator on '%s': %s\n", gameObject() ? name().c_str() : "?",
-               message.c_str());
+  Log::Warning("animator", "on '" + (gameObject() ? name() : std::string("?")) + "': " + message);
 }
 
 void Animator::EnsureLoaded() const {
@@ -125,8 +125,9 @@ void Animator::Load() const {
         EventRecord& e = c.events[k];
         if (e.time > c.length + kTimeEpsilon) {
           // Still fired, as the clip ends; the author should move it.
-          std::fprintf(stderr, "%s: %s.events[%zu].time: %g is past the clip's length %g\n",
-                       res.file.c_str(), at.c_str(), k, e.time, c.length);
+          Log::Warning("animator", res.file + ": " + at + ".events[" + std::to_string(k) +
+                                       "].time: " + std::to_string(e.time) +
+                                       " is past the clip's length " + std::to_string(c.length));
           e.time = c.length;
         }
         clip.events.push_back({e.time, std::move(e.function), std::move(e.parameter)});

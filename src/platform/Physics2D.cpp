@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/Log.h"
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -368,8 +369,8 @@ struct ColliderIndex {
     for (uint32_t slot = 0; slot < entries.size(); ++slot) {
       Entry& e = entries[slot];
       if (!e.c || e.deep || !Seen(e.c, world, layerMask) || Current(e)) continue;
-      std::fprintf(stderr, "physics: the collider on '%s' changed unseen (a part of a value?)\n",
-                   e.c->gameObject()->Path().c_str());
+      Log::Warning("physics", "the collider on '" + e.c->gameObject()->Path() +
+                                  "' changed unseen (a part of a value?)");
       Place(slot);
     }
 #else

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Log.h"
 #include "platform/SqlitePrefsStore.h"
 
 namespace cascade {
@@ -22,7 +23,7 @@ PrefsState& State() {
 }
 
 void Report(std::string message) {
-  std::fprintf(stderr, "cascade: %s\n", message.c_str());
+  Log::Warning("prefs", message);
   State().lastError = std::move(message);
 }
 

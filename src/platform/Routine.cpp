@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Component.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -125,7 +126,7 @@ bool Scheduler::AwaitHandle(RoutineState* parent, std::shared_ptr<RoutineState> 
 void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   if (s->done || s->running) return;
   if (depth_ >= kMaxNesting) {
-    std::fprintf(stderr, "routine nesting deeper than %d: stopped\n", kMaxNesting);
+    Log::Error("routine", "nesting deeper than " + std::to_string(kMaxNesting) + ": stopped");
     Finish(s);
     return;
   }
@@ -142,11 +143,11 @@ void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     try {
       std::rethrow_exception(err);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "routine on '%s' failed: %s\n",
-                   s->owner && s->owner->gameObject() ? s->owner->gameObject()->name.c_str() : "?",
-                   e.what());
+      const std::string owner =
+          s->owner && s->owner->gameObject() ? s->owner->gameObject()->name : "?";
+      Log::Error("routine", "the routine on '" + owner + "' failed: " + e.what());
     } catch (...) {
-      std::fprintf(stderr, "routine failed\n");
+      Log::Error("routine", "a routine failed");
     }
     Finish(s);
     return;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace cascade {
@@ -25,7 +26,6 @@ struct Registry {
   bool indexed = false;
   std::map<std::string, SheetEntry> sheetEntries;
   std::vector<std::string> unreadableFiles;  ///< errors of description files met while indexing
-  std::vector<std::string> warnings;
 };
 
 Registry& State() {
@@ -34,7 +34,7 @@ Registry& State() {
 }
 
 void Warn(std::string line) {
-  State().warnings.push_back(std::move(line));
+  Log::Warning("sprites", std::move(line));
 }
 
 std::string Quoted(const std::string& name) {
@@ -268,16 +268,11 @@ std::shared_ptr<Sprite> Sprites::Register(const std::string& name, Image image, 
   return it->second;
 }
 
-const std::vector<std::string>& Sprites::Warnings() {
-  return State().warnings;
-}
-
 void Sprites::Clear() {
   Registry& reg = State();
   reg.sprites.clear();
   reg.sheetEntries.clear();
   reg.unreadableFiles.clear();
-  reg.warnings.clear();
   reg.indexed = false;
 }
 

@@ -81,9 +81,8 @@ class Sprites {
   /// it see the new pixels) and bumps its textureVersion.
   static std::shared_ptr<Sprite> Register(const std::string& name, Image image,
                                           float pixelsPerUnit = 100, Vec2 pivot = {0.5f, 0.5f});
-  /// One line per problem met so far, each naming the sprite (and the file and field).
-  static const std::vector<std::string>& Warnings();
-  /// Forgets every sprite, the sheet index and the warnings (tests, a change of data roots).
+  /// Forgets every sprite and the sheet index (tests, a change of data roots). Problems are
+  /// written to the log ("sprites"), one line each naming the sprite, the file and the field.
   static void Clear();
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -248,8 +249,8 @@ std::pair<int, int> Launch(Slot&& s) {
   Manager& m = Ready();
   if (m.freeSlots.empty()) {
     if (!m.warnedFull) {
-      std::fprintf(stderr, "tweens: all %d slots are in use; new tweens end at once\n",
-                   static_cast<int>(m.slots.size()));
+      Log::Warning("tweens", "all " + std::to_string(m.slots.size()) +
+                                 " slots are in use; new tweens end at once");
       m.warnedFull = true;
     }
     // The target exists now, so jumping to the end is safe.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -53,7 +54,7 @@ bool ObjectPooler::LoadSettings() {
       settingsError = e.what();
     }
   }
-  if (!settingsError.empty()) std::cerr << "pool settings: " << settingsError << "\n";
+  if (!settingsError.empty()) Log::Error("pool", settingsError);
   return settingsError.empty();
 }
 
@@ -98,7 +99,7 @@ SceneObject* ObjectPooler::CreateCopy(const ObjectPoolItem& entry) {
     failedTemplates_.insert(entry.objectToPool);
     const std::string error = Templates::LastError();
     if (templateErrors_.empty()) templateErrors_ = error;
-    std::cerr << "pool: " << error << "\n";
+    Log::Error("pool", error);
     return nullptr;
   }
   copy->AddComponent<PoolBehaviour>()->name = entry.TemplateName();
@@ -134,7 +135,7 @@ SceneObject* ObjectPooler::GetPooledObject(const std::string& tag, const Object*
     }
   }
   if (!copy) return nullptr;
-  if (DebugLog) DebugLog(TextOf(copy) + " unpooled by " + TextOf(activatedBy));
+  if (Log::TracesWanted()) Log::Trace("pool", TextOf(copy) + " unpooled by " + TextOf(activatedBy));
   for (IPoolable* p : copy->GetComponentsInChildren<IPoolable>(true)) p->OnTakenFromPool();
   copy->SetActive(active);
   return copy;
@@ -142,7 +143,7 @@ SceneObject* ObjectPooler::GetPooledObject(const std::string& tag, const Object*
 
 void ObjectPooler::PutBack(SceneObject* obj) {
   if (!obj) return;
-  if (DebugLog) DebugLog(TextOf(obj) + " pooled");
+  if (Log::TracesWanted()) Log::Trace("pool", TextOf(obj) + " pooled");
   for (IPoolable* p : obj->GetComponentsInChildren<IPoolable>(true)) p->OnPutBack();
   obj->SetActive(false);
 }

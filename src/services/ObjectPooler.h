@@ -26,8 +26,6 @@ class ObjectPooler : public Component {
   static constexpr const char* kSettingsPath = "Scriptable/PoolSettings";
   /// The active pool; set on activation.
   static inline ObjectPooler* Instance = nullptr;
-  /// Developer trace of copies handed out and put back; none by default.
-  static inline std::function<void(const std::string&)> DebugLog;
 
   std::string rootPoolName = DefaultRootObjectPoolName;
   std::vector<Ref<PoolBehaviour>> pooledObjects;  ///< in creation order

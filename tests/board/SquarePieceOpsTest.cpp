@@ -1,6 +1,7 @@
 // Piece operations of a square: the colour pressure, the same-colour group, the walk down the
 // flow, piece creation and handing pieces on.
 #include "board/PieceOpsFixture.h"
+#include "platform/Log.h"
 
 namespace cascade {
 namespace {
@@ -162,10 +163,13 @@ TEST_F(SquarePieceOpsTest, MissingPoolKindIsReportedAndMakesNothing) {
              nlohmann::json{{"itemsToPool", nlohmann::json::array()}});
   ObjectPooler::Instance->LoadSettings();
   std::vector<std::string> reports;
-  LevelManager::Log = [&reports](const std::string& m) { reports.push_back(m); };
+  Log::Sink previousSink_ = Log::SetSink([&reports](const LogEntry& entry) {
+    const std::string& m = entry.message;
+    reports.push_back(m);
+  });
   EXPECT_EQ(At(0, 0)->GenItem(false, ItemsTypes::SPIRAL, -1, nullptr), nullptr);
   EXPECT_EQ(At(0, 0)->GetItem(), nullptr);
-  LevelManager::Log = nullptr;
+  Log::SetSink(std::move(previousSink_));
   EXPECT_EQ(reports, std::vector<std::string>{"there is no SPIRAL in pool"});
 }
 

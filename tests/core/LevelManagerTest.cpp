@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "GameComponents.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
-#include "GameComponents.h"
 #include "core/LevelManager.h"
 #include "core/RestartLevel.h"
 #include "core/stand-ins/AI.h"
@@ -22,6 +22,7 @@
 #include "platform/Analytics.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Template.h"
@@ -76,13 +77,16 @@ class SessionTest : public ::testing::Test {
     InitScript::rateShown = 0;
     AI::searchesStarted = 0;
     MenuReference::shown.clear();
-    LevelManager::Log = [this](const std::string& m) { log.push_back(m); };
+    previousSink_ = Log::SetSink([this](const LogEntry& entry) {
+      const std::string& m = entry.message;
+      log.push_back(m);
+    });
     world.SetSceneLoader(
         [](World&, const std::string&) { return Instantiate(LevelManager::kTemplate) != nullptr; });
     for (int n = 1; n <= 3; ++n) test::WriteLevel(root, n, Level(n == 2 ? 2 : 1));
   }
   void TearDown() override {
-    LevelManager::Log = nullptr;
+    Log::SetSink(std::move(previousSink_));
     Item::usedItem.reset();
   }
 
@@ -118,6 +122,7 @@ class SessionTest : public ::testing::Test {
   test::TempDataRoot root;
   World world;
   std::vector<std::string> log;
+  Log::Sink previousSink_;
 };
 
 TEST_F(SessionTest, StartUpShowsTheMapWithReleaseSettings) {

@@ -13,6 +13,7 @@
 #include "level/LevelData.h"
 #include "matching/MatchTestBoard.h"
 #include "platform/Animator.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "targets/TargetCounter.h"
 
@@ -276,11 +277,13 @@ TEST_F(DestroyingPipelineTest, TheDestroyLogNamesEveryQueuedPiece) {
   LevelManager::THIS = &session;
   session.DebugSettings.DestroyLog = true;
   std::vector<std::string> lines;
-  auto previous = LevelManager::Log;
-  LevelManager::Log = [&](const std::string& line) { lines.push_back(line); };
+  Log::Sink previousSink_ = Log::SetSink([&](const LogEntry& entry) {
+    const std::string& line = entry.message;
+    lines.push_back(line);
+  });
   std::vector<Item*> two = Pieces(0, 2);
   pipeline->DestroyItems(two);
-  LevelManager::Log = previous;
+  Log::SetSink(std::move(previousSink_));
   LevelManager::THIS = nullptr;
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Add to pipeline " + two[0]->gameObject()->name);

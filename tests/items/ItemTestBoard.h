@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/BoardTestData.h"
 #include "GameComponents.h"
+#include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
@@ -18,6 +18,7 @@
 #include "items/PopupScore.h"
 #include "level/LevelData.h"
 #include "platform/Audio.h"
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -50,7 +51,10 @@ class ItemBoardTest : public ::testing::Test {
     RegisterGameComponents();
     ItemBehaviour::finishBonusCounter = 0;
     LevelManager::Score = 0;
-    LevelManager::Log = [this](const std::string& line) { traces.push_back(line); };
+    previousSink_ = Log::SetSink([this](const LogEntry& entry) {
+      const std::string& line = entry.message;
+      traces.push_back(line);
+    });
     root.Write("Scriptable/PoolSettings.json", PoolSettings(poolCopies, poolExpands));
 
     lm = world.CreateObject("controller")->AddComponent<LevelManager>();
@@ -73,7 +77,7 @@ class ItemBoardTest : public ::testing::Test {
     Audio::TakePlayed();
   }
   void TearDown() override {
-    LevelManager::Log = nullptr;
+    Log::SetSink(std::move(previousSink_));
     Item::usedItem.reset();
   }
 
@@ -115,6 +119,7 @@ class ItemBoardTest : public ::testing::Test {
   /// The floating scores on screen, oldest first.
   std::vector<PopupScore*> Popups() const { return world.FindObjectsOfType<PopupScore>(); }
   std::vector<std::string> traces;
+  Log::Sink previousSink_;
 };
 
 }  // namespace cascade::test

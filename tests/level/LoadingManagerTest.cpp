@@ -7,6 +7,7 @@
 
 #include "level/LevelTestData.h"
 #include "level/LoadingManager.h"
+#include "platform/Log.h"
 
 namespace cascade {
 namespace {
@@ -213,7 +214,10 @@ TEST(LoadingManager, TargetMissingFromTheCatalogueIsReported) {
 TEST(LoadingManager, EveryShippedLevelLoads) {
   test::TempDataRoot root;  // empty overlay: the shipped data alone
   std::vector<std::string> logged;
-  LevelData::LogError = [&](const std::string& m) { logged.push_back(m); };
+  Log::Sink previousSink_ = Log::SetSink([&](const LogEntry& entry) {
+    const std::string& m = entry.message;
+    logged.push_back(m);
+  });
   const int last = LoadingManager::GetLastLevelNum();
   EXPECT_GE(last, 5);
   for (int n = 1; n <= last; ++n) {
@@ -226,7 +230,7 @@ TEST(LoadingManager, EveryShippedLevelLoads) {
       EXPECT_LE(field.maxRows, 9);
     }
   }
-  LevelData::LogError = nullptr;
+  Log::SetSink(std::move(previousSink_));
   EXPECT_TRUE(logged.empty()) << logged.front();
 }
 

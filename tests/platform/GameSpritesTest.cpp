@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Sprite.h"
 
@@ -59,6 +60,7 @@ std::vector<Expected> AllGameSprites() {
 }
 
 TEST_F(GameSpritesTest, EveryBoardSpriteIsDrawnAtItsAgreedSize) {
+  LogCapture log;
   for (const auto& e : AllGameSprites()) {
     auto s = Sprites::Get(e.name);
     EXPECT_FALSE(s->IsPlaceholder()) << e.name;
@@ -73,7 +75,7 @@ TEST_F(GameSpritesTest, EveryBoardSpriteIsDrawnAtItsAgreedSize) {
     EXPECT_GT(opaque, s->width * s->height / 50) << e.name << " is nearly empty";
   }
   std::string warnings;
-  for (const auto& w : Sprites::Warnings()) warnings += w + "\n";
+  for (const LogEntry& e : log.entries) warnings += e.Text() + "\n";
   EXPECT_TRUE(warnings.empty()) << warnings;
 
   // What the board relies on beyond the look: the mask is solid white, the cage lets the piece

@@ -1,6 +1,7 @@
 // Timed routines: each awaitable's timing, nesting and stopping.
 #include <gtest/gtest.h>
 
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 
@@ -269,8 +270,13 @@ TEST_F(RoutineTest, StopCoroutineAndExceptions) {
     co_await NextFrame{};
     throw std::runtime_error("boom");
   };
-  host->StartCoroutine(thrower());
-  world.Step(2 * dt, dt);  // reported, and the routine ends; the loop goes on
+  {
+    LogCapture log;  // the failure is reported, and only reported
+    host->StartCoroutine(thrower());
+    world.Step(2 * dt, dt);  // reported, and the routine ends; the loop goes on
+    EXPECT_TRUE(log.Contains("routine: the routine on")) << "a failed routine is named";
+    EXPECT_TRUE(log.Contains("boom"));
+  }
   EXPECT_EQ(world.scheduler().Count(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Sprite.h"
 #include "platform/SpritePainter.h"
@@ -39,11 +40,19 @@ class SpriteTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << text;
     return p;
   }
-  static std::string WarningsText() {
+  /// The sprite problems reported so far.
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> out;
+    for (const LogEntry& e : log_.entries)
+      if (e.source == "sprites") out.push_back(e.message);
+    return out;
+  }
+  std::string WarningsText() const {
     std::string all;
-    for (const auto& w : Sprites::Warnings()) all += w + "\n";
+    for (const auto& w : Warnings()) all += w + "\n";
     return all;
   }
+  LogCapture log_;
 
   std::vector<fs::path> saved_;
   fs::path base_;
@@ -89,12 +98,12 @@ TEST_F(SpriteTest, UnknownNameGivesCheckerPlaceholderAndOneWarning) {
   EXPECT_EQ(s->Pixels().Get(4, 4), (Pixel{255, 0, 255, 255}));
   EXPECT_EQ(s->Pixels().Get(12, 4), (Pixel{255, 255, 255, 255}));
   EXPECT_EQ(Sprites::Get("nowhere").get(), s.get());
-  ASSERT_EQ(Sprites::Warnings().size(), 1u);
-  EXPECT_NE(Sprites::Warnings()[0].find("\"nowhere\""), std::string::npos);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("\"nowhere\""), std::string::npos);
   // Two different missing sprites must not compare equal.
   EXPECT_NE(Sprites::Get("elsewhere").get(), s.get());
   Sprites::Get("../escape");
-  EXPECT_EQ(Sprites::Warnings().size(), 3u);
+  EXPECT_EQ(Warnings().size(), 3u);
 }
 
 TEST_F(SpriteTest, BrokenDescriptionsGivePlaceholderAndWarningNamingFileAndField) {
@@ -127,12 +136,12 @@ TEST_F(SpriteTest, BrokenDescriptionsGivePlaceholderAndWarningNamingFileAndField
   for (const auto& c : cases) Write(0, c.file, c.text);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sprite);
-    size_t before = Sprites::Warnings().size();
+    size_t before = Warnings().size();
     auto s = Sprites::Get(c.sprite);
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->IsPlaceholder());
-    ASSERT_EQ(Sprites::Warnings().size(), before + 1) << WarningsText();
-    const std::string& w = Sprites::Warnings().back();
+    ASSERT_EQ(Warnings().size(), before + 1) << WarningsText();
+    const std::string w = Warnings().back();
     EXPECT_NE(w.find(std::string("\"") + c.sprite + "\""), std::string::npos) << w;
     EXPECT_NE(w.find(c.file), std::string::npos) << w;
     EXPECT_NE(w.find(c.field), std::string::npos) << w;
@@ -142,9 +151,8 @@ TEST_F(SpriteTest, BrokenDescriptionsGivePlaceholderAndWarningNamingFileAndField
 TEST_F(SpriteTest, BrokenSheetIsMentionedWhenItsSpritesAreMissing) {
   Write(0, "items.json", R"({"sprites": [1, 2]})");
   Sprites::Get("gem");
-  ASSERT_EQ(Sprites::Warnings().size(), 1u);
-  EXPECT_NE(Sprites::Warnings()[0].find("items.json: sprites"), std::string::npos)
-      << Sprites::Warnings()[0];
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("items.json: sprites"), std::string::npos) << Warnings()[0];
 }
 
 std::string PngHeader(uint32_t w, uint32_t h) {
@@ -168,7 +176,7 @@ TEST_F(SpriteTest, PngReplacesDrawnSpriteKeepingItsWorldSize) {
   EXPECT_EQ(s->pivot, (Vec2{0.5f, 0.f}));
   EXPECT_EQ(s->border, (SpriteBorder{16, 8, 16, 8}));
   EXPECT_FALSE(s->IsPlaceholder());
-  EXPECT_TRUE(Sprites::Warnings().empty()) << WarningsText();
+  EXPECT_TRUE(Warnings().empty()) << WarningsText();
 
   // A PNG alone is a sprite too.
   Write(0, "photo.png", PngHeader(50, 100));
@@ -182,8 +190,8 @@ TEST_F(SpriteTest, PngReplacesDrawnSpriteKeepingItsWorldSize) {
   auto f = Sprites::Get("fake");
   EXPECT_TRUE(f->overrideFile.empty());
   EXPECT_EQ(f->width, 10);
-  ASSERT_EQ(Sprites::Warnings().size(), 1u);
-  EXPECT_NE(Sprites::Warnings()[0].find("fake.png"), std::string::npos);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("fake.png"), std::string::npos);
 }
 
 TEST_F(SpriteTest, EarlierRootWinsAndSingleFileBeatsSheetEntry) {
@@ -208,8 +216,8 @@ TEST_F(SpriteTest, DuplicateSheetEntriesAreReported) {
   Write(0, "a.json", R"({"sprites": {"gem": {"size": [1, 1]}}})");
   Write(0, "b.json", R"({"sprites": {"gem": {"size": [2, 2]}}})");
   EXPECT_EQ(Sprites::Get("gem")->width, 1);
-  ASSERT_EQ(Sprites::Warnings().size(), 1u);
-  EXPECT_NE(Sprites::Warnings()[0].find("b.json"), std::string::npos);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("b.json"), std::string::npos);
 }
 
 TEST_F(SpriteTest, RegisterReplacesInPlace) {
@@ -390,7 +398,7 @@ TEST_F(SpriteTest, ShippedSpritesLoadCleanly) {
     for (const auto& p : s->Pixels().Pixels()) opaque += p.a == 255;
     EXPECT_GT(opaque, 0) << n;
   }
-  EXPECT_TRUE(Sprites::Warnings().empty()) << WarningsText();
+  EXPECT_TRUE(Warnings().empty()) << WarningsText();
   ASSERT_TRUE(Sprites::Get("panel")->border);
   EXPECT_GT(Sprites::Get("panel")->border->left, 0);
 }

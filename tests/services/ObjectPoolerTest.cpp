@@ -6,8 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/BoardTestData.h"
 #include "GameComponents.h"
+#include "board/BoardTestData.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
 #include "platform/World.h"
@@ -50,7 +51,8 @@ class ObjectPoolerTest : public ::testing::Test {
                    Entry("Prefabs/Test/Grow", ObjectPooler::DefaultRootObjectPoolName, 1, true),
                    Entry("Prefabs/Test/Missing", "Things", 3, true)});
   }
-  void TearDown() override { ObjectPooler::DebugLog = nullptr; }
+  void TearDown() override { Log::SetSink(std::move(previousSink_)); }
+  Log::Sink previousSink_;
 
   void WriteSettings(const std::vector<nlohmann::json>& items) {
     nlohmann::json settings;
@@ -98,7 +100,10 @@ TEST_F(ObjectPoolerTest, StartMakesTheConfiguredInactiveCopiesUnderTheirParents)
 TEST_F(ObjectPoolerTest, TakenCopiesAreActiveUntilPutBackAndAFixedPoolRunsOut) {
   ObjectPooler* pool = StartPool();
   std::vector<std::string> log;
-  ObjectPooler::DebugLog = [&log](const std::string& line) { log.push_back(line); };
+  previousSink_ = Log::SetSink([&log](const LogEntry& entry) {
+    const std::string& line = entry.message;
+    log.push_back(line);
+  });
 
   SceneObject* a = pool->GetPooledObject("Thing", pool->gameObject());
   SceneObject* b = pool->GetPooledObject("Thing");

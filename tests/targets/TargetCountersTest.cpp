@@ -7,6 +7,7 @@
 
 #include "level/LevelTestData.h"
 #include "level/LoadingManager.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 #include "targets/TargetComponent.h"
@@ -204,14 +205,17 @@ TEST_F(TargetCounters, TargetKindsPrepareTheirSubTargets) {
 
 TEST_F(TargetCounters, EmptySubTargetsAreLoggedAndLeaveTheTargetUnprepared) {
   std::vector<std::string> logged;
-  LevelData::LogError = [&](const std::string& m) { logged.push_back(m); };
+  Log::Sink previousSink_ = Log::SetSink([&](const LogEntry& entry) {
+    const std::string& m = entry.message;
+    logged.push_back(m);
+  });
   LevelData level;
   level.target = TargetContainer{};
   level.target->name = "CollectItems";
   level.targetObject = Target::Create("CollectItems");
   level.targetObject->amount = 0;
   EXPECT_TRUE(level.InitTargetObjects(false));
-  LevelData::LogError = nullptr;
+  Log::SetSink(std::move(previousSink_));
   EXPECT_EQ(logged, (std::vector<std::string>{"set CollectItems more than 0"}));
   EXPECT_EQ(level.targetObject->amount, 0);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SoundSynth.h"
 
@@ -40,8 +41,7 @@ SoundBank& Synthesized() {
   if (!s.bank) {
     std::string error;
     s.bank = std::make_unique<SoundBank>(SoundBank::Load(kSynthesizedClips, error));
-    if (!error.empty())
-      std::fprintf(stderr, "sounds: %s; only WAV files will play\n", error.c_str());
+    if (!error.empty()) Log::Warning("sounds", error + "; only WAV files will play");
   }
   return *s.bank;
 }
@@ -80,7 +80,7 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::Missing(const std::string& name, const char* reason) {
   if (warned_.insert(name).second)
-    std::fprintf(stderr, "sound \"%s\": %s; not played\n", name.c_str(), reason);
+    Log::Warning("sounds", "\"" + name + "\": " + reason + "; not played");
   return false;
 }
 

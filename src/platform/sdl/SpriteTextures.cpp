@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/Log.h"
+
 namespace cascade {
 
 struct SpriteTextures::Entry {
@@ -64,8 +66,8 @@ SDL_Texture* SpriteTextures::Upload(const Sprite& sprite) {
       tex = SDL_CreateTextureFromSurface(renderer_, s);
       SDL_FreeSurface(s);
     } else if (warned_.insert(sprite.overrideFile).second) {
-      std::fprintf(stderr, "sprite \"%s\": %s: %s; using the drawn image\n", sprite.name.c_str(),
-                   sprite.overrideFile.c_str(), IMG_GetError());
+      Log::Warning("sprites", "\"" + sprite.name + "\": " + sprite.overrideFile + ": " +
+                                  IMG_GetError() + "; using the drawn image");
     }
   }
   if (!tex) {

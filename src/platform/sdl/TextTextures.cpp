@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace cascade {
@@ -66,10 +67,8 @@ const std::vector<char>* TextTextures::FontFile(bool bold) {
   if (auto found = Resources::Find("Fonts/" + file, "")) ok = ReadFile(found->string(), bytes);
   if (!ok) ok = ReadFile(kSystemFonts + file, bytes);
   if (!ok) {
-    std::fprintf(stderr,
-                 "font \"%s\": not found in \"Fonts\" of any data root nor in %s "
-                 "(install fonts-dejavu-core); text is not drawn\n",
-                 file.c_str(), kSystemFonts);
+    Log::Warning("fonts", "\"" + file + "\": not found in \"Fonts\" of any data root nor in " +
+                              kSystemFonts + " (install fonts-dejavu-core); text is not drawn");
     fontMissing_[bold] = true;
     return nullptr;
   }
