@@ -41,10 +41,13 @@ std::string InitEngine(World& world, const EngineSettings& settings) {
   world.SetSceneLoader(Templates::SceneLoader());
   Tweens::Init(settings.tweenCapacity);
   Input::Reset();
-  Input::Install();
-  Physics2D::Install();
-  Tweens::Install();
-  world.AddHook(FramePhase::Input, [] { WebRequest::PumpMainThread(); });
+  Input::Install(world);
+  Physics2D::Install(world);
+  Tweens::Install(world);
+  static const char kWebHook = 0;
+  if (!world.HasHook(&kWebHook))
+    world.AddHook(
+        FramePhase::Input, [] { WebRequest::PumpMainThread(); }, &kWebHook);
   return error;
 }
 

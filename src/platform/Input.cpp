@@ -180,7 +180,10 @@ void Input::BeginFrame() {
 }
 
 void Input::Install() {
-  World& world = World::Current();
+  if (World::HasCurrent()) Install(World::Current());
+}
+
+void Input::Install(World& world) {
   if (world.HasHook(&kInputHook)) return;
   Reset();
   world.AddHook(

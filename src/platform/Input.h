@@ -8,6 +8,8 @@
 
 namespace cascade {
 
+class World;
+
 /// Keys the game and tools name. `KeyCodeFromName("Escape")`, "A".."Z", "0".."9", "Space",
 /// "Return", "Backspace", "Tab", "Up", "Down", "Left", "Right", "F1".."F12".
 enum class KeyCode {
@@ -103,8 +105,10 @@ class Input {
 
   /// Applies queued input; the world calls it once per frame (installed by Input::Install).
   static void BeginFrame();
-  /// Hooks BeginFrame and the event system into the current world's input phase.
-  /// A fresh install also clears the input state; a second call in the same world does nothing.
+  /// Hooks BeginFrame and the event system into the world's input phase (the current one
+  /// unless given). A fresh install also clears the input state; a second call in the same world
+  /// does nothing.
+  static void Install(World& world);
   static void Install();
   /// Forgets everything: held buttons and keys, edges, queued input, the event system's state.
   static void Reset();

@@ -635,7 +635,10 @@ void Physics2D::Step(float dt) {
 }
 
 void Physics2D::Install() {
-  World& world = World::Current();
+  if (World::HasCurrent()) Install(World::Current());
+}
+
+void Physics2D::Install(World& world) {
   if (world.HasHook(&kPhysicsHook)) return;
   world.AddHook(
       FramePhase::FixedStep, [] { Physics2D::Step(Time::fixedDeltaTime); }, &kPhysicsHook);

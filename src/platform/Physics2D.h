@@ -11,6 +11,8 @@
 
 namespace cascade {
 
+class World;
+
 /// Named layers ("Default" 0, "Item", "UI", ...) and masks of them.
 class LayerMask {
  public:
@@ -121,7 +123,9 @@ class Physics2D {
                               int layerMask = LayerMask::Everything);
   /// Advances rigid bodies one fixed step (installed into the world's fixed step by Install).
   static void Step(float dt);
-  /// Hooks Step into the current world's fixed step; a second call in the same world does nothing.
+  /// Hooks Step into the world's fixed step (the current one unless given); a second call in the
+  /// same world does nothing.
+  static void Install(World& world);
   static void Install();
 };
 

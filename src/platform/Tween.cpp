@@ -486,10 +486,12 @@ void Tweens::Update(float dt, float unscaledDt) {
 }
 
 void Tweens::Install() {
-  if (!World::HasCurrent()) return;
+  if (World::HasCurrent()) Install(World::Current());
+}
+
+void Tweens::Install(World& world) {
   static const char kTweenHook = 0;
   Ready();
-  World& world = World::Current();
   if (world.HasHook(&kTweenHook)) return;
   // When the world goes, its hook and this token go with it, and the tweens left are dropped.
   std::shared_ptr<char> token(new char(0), [](char* p) {

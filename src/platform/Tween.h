@@ -9,6 +9,8 @@
 
 namespace cascade {
 
+class World;
+
 class Transform;
 class SceneObject;
 class SpriteRenderer;
@@ -90,8 +92,9 @@ class Tweens {
 
   /// Advances all tweens; the world calls it in FramePhase::Tweens (installed by Install).
   static void Update(float dt, float unscaledDt);
-  /// Adds the update hook to the current world (once per world). The tweens live with that
-  /// world: when it goes away, the tweens left are dropped.
+  /// Adds the update hook to the world (the current one unless given; once per world). The
+  /// tweens live with that world: when it goes away, the tweens left are dropped.
+  static void Install(World& world);
   static void Install();
 
  private:

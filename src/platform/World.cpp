@@ -6,26 +6,31 @@
 
 namespace cascade {
 namespace {
-World* g_current = nullptr;
+/// The live worlds, newest last: the newest is the current one, whatever order they end in.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
-World::World() : previous_(g_current) {
-  g_current = this;
+World::World() {
+  LiveWorlds().push_back(this);
   Time::Reset();
 }
 
 World::~World() {
   DestroyAll();
   scheduler_.StopEverything();
-  if (g_current == this) g_current = previous_;
+  auto& worlds = LiveWorlds();
+  worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
 
 World& World::Current() {
-  return *g_current;
+  return *LiveWorlds().back();
 }
 bool World::HasCurrent() {
-  return g_current != nullptr;
+  return !LiveWorlds().empty();
 }
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {

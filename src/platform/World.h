@@ -144,7 +144,6 @@ class World {
   SceneLoader sceneLoader_;
   std::string pendingScene_;
   std::string activeScene_;
-  World* previous_ = nullptr;
 };
 
 /// Destroys an object (or component) at the end of the frame in the current world.

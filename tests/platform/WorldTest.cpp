@@ -1,6 +1,8 @@
 // Objects, components, handles, hooks and the order of one frame.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -316,6 +318,24 @@ TEST(RandomTest, SeededAndEmptyRanges) {
   uint32_t s1 = Random::ClockSeed();
   Random::InitState(7);
   EXPECT_EQ(Random::ClockSeed(), s1) << "a given seed makes clock-seeded generators repeat";
+}
+
+}  // namespace
+}  // namespace cascade
+
+namespace cascade {
+namespace {
+
+TEST(WorldLifetimes, TheCurrentWorldIsTheNewestLiveOneWhateverOrderTheyEnd) {
+  auto first = std::make_unique<World>();
+  auto second = std::make_unique<World>();
+  auto third = std::make_unique<World>();
+  EXPECT_EQ(&World::Current(), third.get());
+  second.reset();  // ends out of order
+  EXPECT_EQ(&World::Current(), third.get());
+  third.reset();
+  ASSERT_TRUE(World::HasCurrent());
+  EXPECT_EQ(&World::Current(), first.get()) << "never the world that ended first";
 }
 
 }  // namespace
