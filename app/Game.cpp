@@ -84,6 +84,57 @@ bool OpenStart(World& world, const std::string& scene, int level, std::string& e
   return LevelManager::StartTestLevel(level);
 }
 
+GameHost::GameHost(const Options& o, World& world, FrontEnd& front, InputScript& script,
+                   bool& drawNow, bool sceneStart)
+    : o_(o), world_(world), front_(front), script_(script), drawNow_(drawNow) {
+  screenshotPending_ = !o.screenshot.empty();
+  // A level start (not a scene) must leave the map within its first frames.
+  startPending_ = !sceneStart && !Resources::Exists("Scenes/main");
+  last_ = std::chrono::steady_clock::now();
+}
+
+bool GameHost::Frame() {
+  if (!front_.PumpEvents() || Application::QuitRequested()) return false;
+  double dt = kHeadlessStep;
+  if (!o_.headless) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+  const bool shotThisFrame = screenshotPending_ && Time::unscaledTime + dt + kTimeEpsilon >= *o_.at;
+  if (o_.headless) drawNow_ = shotThisFrame;
+  script_.FeedUntil(Time::unscaledTime);
+  auto frameStart = std::chrono::steady_clock::now();
+  world_.Frame(dt);
+  // A level that was asked for and could not start leaves the session on the map; the reason
+  // has been reported.
+  if (const LevelManager* lm = LevelManager::THIS;
+      startPending_ && lm && lm->gameStatus() != GameState::Map) {
+    startPending_ = false;
+  } else if (startPending_ && Time::frameCount > kStartFrames) {
+    std::cerr << "cascade: the level could not be started\n";
+    exitCode = 1;
+    return false;
+  }
+  stats.push_back(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
+          .count());
+  if (shotThisFrame) {
+    screenshotPending_ = false;
+    std::string error;
+    if (!front_.SavePNG(o_.screenshot, error)) {
+      std::cerr << "cascade: " << error << "\n";
+      exitCode = 1;
+      return false;
+    }
+  }
+  if (!o_.headless) front_.Present();
+  if (o_.quitAfter && Time::unscaledTime + kTimeEpsilon >= *o_.quitAfter) return false;
+  // Headless with nothing left to do: the screenshot was the point.
+  if (o_.headless && !o_.quitAfter && !o_.screenshot.empty() && !screenshotPending_) return false;
+  return true;
+}
+
 int RunGame(const Options& o) {
   if (!o.headless && !FrontEnd::DisplayAvailable()) {
     std::cerr << "cascade: no display found; run with --headless (for example: cascade --headless "
@@ -130,54 +181,12 @@ int RunGame(const Options& o) {
     return 1;
   }
 
-  bool screenshotPending = !o.screenshot.empty();
-  // A level start (not a scene) must leave the map within its first frames.
-  bool startPending = !scene && !Resources::Exists("Scenes/main");
-  std::vector<double> stats;
-  int exitCode = 0;
-  auto last = std::chrono::steady_clock::now();
-  for (;;) {
-    if (!front->PumpEvents() || Application::QuitRequested()) break;
-    double dt = kHeadlessStep;
-    if (!o.headless) {
-      auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-    }
-    bool shotThisFrame = screenshotPending && Time::unscaledTime + dt + kTimeEpsilon >= *o.at;
-    if (o.headless) drawNow = shotThisFrame;
-    script.FeedUntil(Time::unscaledTime);
-    auto frameStart = std::chrono::steady_clock::now();
-    world.Frame(dt);
-    // A level that was asked for and could not start leaves the session on the map; the reason
-    // has been reported.
-    if (const LevelManager* lm = LevelManager::THIS;
-        startPending && lm && lm->gameStatus() != GameState::Map) {
-      startPending = false;
-    } else if (startPending && Time::frameCount > kStartFrames) {
-      std::cerr << "cascade: the level could not be started\n";
-      exitCode = 1;
-      break;
-    }
-    stats.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
-            .count());
-    if (shotThisFrame) {
-      screenshotPending = false;
-      if (!front->SavePNG(o.screenshot, error)) {
-        std::cerr << "cascade: " << error << "\n";
-        exitCode = 1;
-        break;
-      }
-    }
-    if (!o.headless) front->Present();
-    if (o.quitAfter && Time::unscaledTime + kTimeEpsilon >= *o.quitAfter) break;
-    // Headless with nothing left to do: the screenshot was the point.
-    if (o.headless && !o.quitAfter && !o.screenshot.empty() && !screenshotPending) break;
+  GameHost host(o, world, *front, script, drawNow, scene != nullptr);
+  while (host.Frame()) {
   }
   PlayerPrefs::Save();
-  if (o.HasFlag("--stats")) PrintFrameStats(stats);
-  return exitCode;
+  if (o.HasFlag("--stats")) PrintFrameStats(host.stats);
+  return host.exitCode;
 }
 
 }  // namespace cascade
