@@ -5,9 +5,10 @@
 //   co_await WaitFor(*request);            // any condition object with keepWaiting()
 //   if (request->error().empty()) Use(request->text());
 //
-// On the desktop the request runs on a worker thread (cpp-httplib); its result becomes visible only
-// in WebRequest::PumpMainThread(), which the frame loop calls once per frame, so isDone() and the
-// other getters change between frames and never under the caller's feet. Get() never blocks.
+// The GET itself is a backend's (WebBackend.h): on the desktop a worker thread with cpp-httplib.
+// The result becomes visible only in WebRequest::PumpMainThread(), which the frame loop calls once
+// per frame, so isDone() and the other getters change between frames and never under the
+// caller's feet. Get() never blocks.
 // Redirects are not followed. Dropping the last reference while the request is pending is safe:
 // the worker is told to stop and is joined later (at the latest when the program exits).
 #include <functional>
@@ -17,6 +18,9 @@
 #include <string_view>
 
 namespace cascade {
+
+class WebBackend;
+class WebTransfer;
 
 class WebRequest {
  public:
@@ -41,6 +45,8 @@ class WebRequest {
   static void PumpMainThread();
   /// Requests started and not yet handed over by PumpMainThread.
   static int PendingCount();
+  /// Where later GETs are carried out (the desktop's HTTP client until one is given).
+  static void UseBackend(std::unique_ptr<WebBackend> backend);
 
   bool isDone() const { return done_; }
   /// Wait-condition protocol: true while the request is pending.
@@ -62,8 +68,6 @@ class WebRequest {
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
-  struct Shared;  // state shared with the worker thread
-
  private:
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
   friend struct WebRequestAccess;
@@ -73,7 +77,7 @@ class WebRequest {
   int status_ = 0;
   std::string error_;
   std::string text_;
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<WebTransfer> transfer_;
 };
 
 }  // namespace cascade

@@ -1,3 +1,4 @@
+#include "platform/WebBackend.h"
 #include "platform/WebRequest.h"
 
 #include <arpa/inet.h>
@@ -265,6 +266,42 @@ TEST(WebRequestDeathTest, ExitWithAPendingRequestIsClean) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);  // well short of the read timeout
   close(fd);
+}
+
+}  // namespace
+}  // namespace cascade
+
+namespace cascade {
+namespace {
+
+/// A backend that answers every GET at once with the URL's path.
+class EchoBackend : public WebBackend {
+  struct Echo : WebTransfer {
+    WebAnswer answer;
+    bool Finished() const override { return true; }
+    void Cancel() override {}
+    void Join() override {}
+    WebAnswer TakeAnswer() override { return std::move(answer); }
+  };
+
+ public:
+  std::unique_ptr<WebTransfer> Start(const WebRequest::Url& url, double, double,
+                                     std::string&) override {
+    auto t = std::make_unique<Echo>();
+    t->answer = {200, "", url.target};
+    return t;
+  }
+};
+
+TEST(WebBackendTest, TheRequestIsCarriedOutByTheBackendInPlace) {
+  WebRequest::UseBackend(std::make_unique<EchoBackend>());
+  auto request = WebRequest::Get("http://127.0.0.1:1/time?now");
+  EXPECT_FALSE(request->isDone()) << "the answer waits for the main thread's pump";
+  WebRequest::PumpMainThread();
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->status(), 200);
+  EXPECT_EQ(request->text(), "/time?now");
+  WebRequest::UseBackend(MakeDesktopWebBackend());
 }
 
 }  // namespace
