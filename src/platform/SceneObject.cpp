@@ -102,6 +102,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   if (it == from.end()) return;
   auto me = std::move(*it);
   from.erase(it);
+  for (SceneObject* p = parent_; p; p = p->parent_) p->collidersBelow_ -= collidersBelow_;
+  for (SceneObject* p = newParent; p; p = p->parent_) p->collidersBelow_ += collidersBelow_;
   parent_ = newParent;
   auto& to = newParent ? newParent->children_ : world_->roots_;
   to.push_back(std::move(me));
