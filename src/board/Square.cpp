@@ -61,7 +61,9 @@ bool Square::CanGoOut() const {
 }
 
 bool Square::IsObstacle() const {
-  return !CanGoInto() || !CanGoOut() || GetSubSquare()->undestroyable;
+  // CanGoInto() || CanGoOut() on the top layer, found once: falling pieces ask every frame.
+  const Square* top = GetSubSquare();
+  return !top->canMoveIn || !top->canMoveOut || top->undestroyable;
 }
 
 bool Square::IsAvailable() const {

@@ -16,9 +16,6 @@ Component::~Component() {
   if (owner_ && owner_->world()) owner_->world()->Unregister(this);
 }
 
-Transform& Component::transform() const {
-  return owner_->transform();
-}
 const std::string& Component::name() const {
   return owner_->name;
 }

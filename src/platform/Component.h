@@ -81,7 +81,7 @@ class Component : public Object {
   ~Component() override;
 
   SceneObject* gameObject() const { return owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   const std::string& name() const;
 
   bool enabled() const { return enabled_; }
@@ -147,9 +147,10 @@ class Component : public Object {
 
   friend class Scheduler;
   SceneObject* owner_ = nullptr;
-  uint32_t routines_ = 0;     // unfinished routines: stopping none costs no walk of them all
-  uint64_t startOrder_ = 0;   // when it first waited for Start (0: never)
-  bool startQueued_ = false;  // in the world's list of components waiting for Start
+  Transform* transform_ = nullptr;  // the owner's, kept so reading it needs no SceneObject
+  uint32_t routines_ = 0;           // unfinished routines: stopping none costs no walk of them all
+  uint64_t startOrder_ = 0;         // when it first waited for Start (0: never)
+  bool startQueued_ = false;        // in the world's list of components waiting for Start
   int classIndex_ = -1;
   uint8_t hooks_ = 0;  // detail::HookBits
   // Places in the world's lists (creation order, and one per hook), so removal is O(1).

@@ -227,6 +227,7 @@ struct ColliderIndex {
     e.c = c;
     c->slot_ = slot;
     ++live;
+    Count(c, +1);
     MarkDirty(slot);
   }
 
@@ -238,7 +239,9 @@ struct ColliderIndex {
   }
 
   // Marks the colliders on `root` and below it: their world shapes follow its transform.
+  // Subtrees without a live collider are passed over: most of what moves is effects and menus.
   void MarkSubtree(const SceneObject* root) {
+    if (root->collidersBelow_ == 0) return;
     walk.clear();
     walk.push_back(root);
     while (!walk.empty()) {
@@ -246,8 +249,15 @@ struct ColliderIndex {
       walk.pop_back();
       for (const auto& comp : o->components())
         if (auto* c = comp->As<Collider2D>(); c && c->slot_ != UINT32_MAX) MarkDirty(c->slot_);
-      for (const auto& child : o->children()) walk.push_back(child.get());
+      for (const auto& child : o->children())
+        if (child->collidersBelow_ > 0) walk.push_back(child.get());
     }
+  }
+
+  // Live colliders are counted on their object and every object above it.
+  static void Count(Collider2D* c, int delta) {
+    for (SceneObject* o = c->gameObject(); o; o = o->parent_)
+      o->collidersBelow_ = static_cast<uint32_t>(static_cast<int>(o->collidersBelow_) + delta);
   }
 
   // Places again whatever moved since the last query.
@@ -263,6 +273,7 @@ struct ColliderIndex {
 
   void Remove(Collider2D* c) {
     if (c->slot_ == UINT32_MAX) return;
+    Count(c, -1);
     uint32_t slot = c->slot_;
     Unfile(slot);
     entries[slot].c = nullptr;

@@ -167,6 +167,7 @@ void Scheduler::Finish(const std::shared_ptr<RoutineState>& s) {
     s->counted = false;
     --s->owner->routines_;
   }
+  ++finished_;
   if (s->handle) {
     s->handle.destroy();
     s->handle = {};
@@ -284,9 +285,14 @@ void Scheduler::RunEndOfFrame() {
 }
 
 void Scheduler::Compact() {
-  if (walking_ > 0) return;  // the walk compacts when it ends
+  if (walking_ > 0) return;    // the walk compacts when it ends
+  if (finished_ == 0) return;  // nothing ended since the last time
+  finished_ = 0;
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const auto& s) { return s->done && !s->running; }),
+                                 [this](const auto& s) {
+                                   if (s->done && s->running) ++finished_;  // goes next time
+                                   return s->done && !s->running;
+                                 }),
                   routines_.end());
 }
 

@@ -199,7 +199,8 @@ class Scheduler {
   void ForEachStarted(Fn fn);
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
-  int walking_ = 0;  // phases walking routines_ (see ForEachStarted)
+  int walking_ = 0;      // phases walking routines_ (see ForEachStarted)
+  size_t finished_ = 0;  // routines finished since the last Compact
   std::vector<std::weak_ptr<RoutineState>> readyQueue_;
   int depth_ = 0;
 };

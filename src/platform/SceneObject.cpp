@@ -18,6 +18,7 @@ SceneObject::~SceneObject() {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->transform_ = &transform_;
   components_.push_back(std::move(c));
   if (world_) world_->Register(raw);
   RefreshComponent(raw);
@@ -101,6 +102,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   if (it == from.end()) return;
   auto me = std::move(*it);
   from.erase(it);
+  for (SceneObject* p = parent_; p; p = p->parent_) p->collidersBelow_ -= collidersBelow_;
+  for (SceneObject* p = newParent; p; p = p->parent_) p->collidersBelow_ += collidersBelow_;
   parent_ = newParent;
   auto& to = newParent ? newParent->children_ : world_->roots_;
   to.push_back(std::move(me));

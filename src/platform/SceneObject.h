@@ -12,6 +12,9 @@
 namespace cascade {
 
 class World;
+namespace detail {
+struct ColliderIndex;
+}
 
 /// A node of the scene. Created and destroyed through the World (World::CreateObject, Destroy);
 /// owned by its parent, or by the world when it is a root.
@@ -101,6 +104,7 @@ class SceneObject : public Object {
  private:
   friend class World;
   friend class Component;
+  friend struct detail::ColliderIndex;
   void Attach(std::unique_ptr<Component> c);
   void RefreshActive();
   void RefreshComponent(Component* c);
@@ -119,6 +123,7 @@ class SceneObject : public Object {
   bool activeInHierarchy_ = false;  // set once placed in the world
   bool dontDestroyOnLoad_ = false;
   SceneObject* parent_ = nullptr;
+  uint32_t collidersBelow_ = 0;  // live colliders here and below (kept by the physics index)
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
