@@ -147,9 +147,10 @@ bool Resources::IsSafePath(std::string_view resourcePath) {
 }
 
 std::optional<fs::path> Resources::Find(std::string_view resourcePath, std::string_view extension) {
-  if (!IsSafePath(resourcePath)) return std::nullopt;
   std::string rel = std::string(resourcePath) + std::string(extension);
+  // A path found before was safe then; checking a path takes longer than finding it.
   if (auto it = Found().find(rel); it != Found().end()) return it->second;
+  if (!IsSafePath(resourcePath)) return std::nullopt;
   for (const auto& root : RootList()) {
     std::error_code ec;
     fs::path candidate = root / rel;
