@@ -53,8 +53,9 @@ void FieldBoard::Read(RecordReader& r, TemplateContext&) {
 std::string FieldBoard::Error(const std::string& field, const std::string& message) const {
   std::string file = levelFile;
   if (file.empty())
-    file = LevelData::THIS ? "Levels/Level_" + std::to_string(LevelData::THIS->levelNum)
-                           : "level data";
+    file = LevelManager::CurrentLevel()
+               ? "Levels/Level_" + std::to_string(LevelManager::CurrentLevel()->levelNum)
+               : "level data";
   std::string at = "fields[" + std::to_string(fieldIndex) + "]";
   if (!field.empty()) at += "." + field;
   return file + ": " + at + ": " + message;
@@ -239,7 +240,7 @@ std::string FieldBoard::CreateField() {
 
   GenerateNewItems(false);
   DeleteMatches();
-  if (const LevelData* level = Square::CurrentLevel(); level && level->enableMarmalade)
+  if (const LevelData* level = LevelManager::CurrentLevel(); level && level->enableMarmalade)
     CreateMarmalade();
   EntryMasks::Create(*this);
   AddFieldDecorations(*this);

@@ -178,8 +178,6 @@ class Square : public Component,
   SceneObject* GetIngredientItem();
   /// Builds the spawner visual of a spawner cell.
   void CreateSpawner();
-  /// Level data of the level being played: this square's field's session first.
-  static LevelData* CurrentLevel();
 
   // Neighbours. With `considerRestrictions` a wall on that side hides the neighbour. A neighbour
   // is never this square itself, also when `safe` clamps the lookup at the edge.

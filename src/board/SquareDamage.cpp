@@ -144,9 +144,9 @@ Routine Square::ClearCheck(Ref<Square> block) {
     return b && b->gameObject() && !b->gameObject()->IsDestroying() && GetSubSquare() == b;
   };
   if (!present() || !block->IsCleared()) co_return;
-  if (LevelData::THIS) {
+  if (const LevelData* level = LevelManager::CurrentLevel()) {
     const auto sprite = GetSprite();
-    for (const auto& counter : LevelData::THIS->GetTargetCounters())
+    for (const auto& counter : level->GetTargetCounters())
       if (counter && sprite && counter->collectingAction == CollectingTypes::Clear &&
           counter->extraObject == sprite->name)
         counter->CheckTarget(std::vector<Square*>{this}, false);

@@ -101,7 +101,8 @@ Square* Square::AddLayerObject(SquareTypes layerType, const BlockTemplate& templ
 }
 
 void Square::SetSquareTarget(Square& layer, SquareTypes layerType) {
-  if (LevelData::THIS && LevelData::THIS->SetSquareTarget(layer.gameObject(), layerType))
+  if (LevelData* level = LevelManager::CurrentLevel();
+      level && level->SetSquareTarget(layer.gameObject(), layerType))
     layer.targetLayer_ = true;
 }
 
@@ -231,7 +232,7 @@ void Square::OnEnable() {
   // A layer showing the icon of a Clear target is a block to clear.
   if (!mainSquare) return;
   isSquareToClear = false;
-  const LevelData* level = LevelData::THIS;
+  const LevelData* level = LevelManager::CurrentLevel();
   if (!level || !level->IsTargetByActionExist(CollectingTypes::Clear)) return;
   const auto sprite = GetSprite();
   if (!sprite) return;

@@ -36,12 +36,6 @@ std::string PoolKey(const std::string& path) {
 
 }  // namespace
 
-LevelData* Square::CurrentLevel() {
-  if (LevelManager::THIS && LevelManager::THIS->levelData)
-    return LevelManager::THIS->levelData.get();
-  return LevelData::THIS;
-}
-
 // ---- The piece slot -------------------------------------------------------------------------
 
 void Square::SetItem(Item* value) {
@@ -107,7 +101,7 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
   ObjectPooler* pool = ObjectPooler::Instance;
   SceneObject* obj = nullptr;
   if (itemType == ItemsTypes::NONE) {
-    const LevelData* level = CurrentLevel();
+    const LevelData* level = LevelManager::CurrentLevel();
     const FieldBoard* f = field.get();
     if (level && level->IsTargetByActionExist(CollectingTypes::ReachBottom) && !IsObstacle() && f &&
         !f->IngredientsByEditor)
@@ -132,7 +126,7 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
   obj->transform().localScale = {kCreatedScale, kCreatedScale, 1};
   // A piece showing the icon of a Destroy target is counted by it; asked before its colour is
   // set, as the picture it shows now decides.
-  if (const LevelData* level = CurrentLevel()) {
+  if (const LevelData* level = LevelManager::CurrentLevel()) {
     const auto sprite = piece->GetSprite();
     for (const auto& counter : level->GetTargetCounters())
       if (counter && sprite && counter->collectingAction == CollectingTypes::Destroy &&

@@ -88,7 +88,7 @@ Routine Square::CheckNullItem() {
   for (;;) {
     if (item) co_return;
     if (!IsHaveSolidAbove() && !IsHaveItemsAbove() && isEnterPoint) {
-      const LevelData* level = CurrentLevel();
+      const LevelData* level = LevelManager::CurrentLevel();
       bool made = true;
       if (!isSpawnerPoint || (level && level->IsTotalTargetReached())) {
         made = GenItem(true, ItemsTypes::NONE, -1, nullptr) != nullptr;
@@ -162,7 +162,7 @@ Spawners Square::getSpawnersProbability(const SingleSpawn& s) {
 
 std::vector<TargetCounter*> Square::IngredientTargets() const {
   std::vector<TargetCounter*> out;
-  const LevelData* level = CurrentLevel();
+  const LevelData* level = LevelManager::CurrentLevel();
   if (!level) return out;
   for (const auto& c : level->GetTargetsByAction(CollectingTypes::ReachBottom))
     if (c && !c->IsTotalTargetReached()) out.push_back(c.get());
@@ -232,7 +232,7 @@ SceneObject* Square::GetIngredientItem() {
   if (!copy || present >= cap) return refuse();
   if (need - present < 1) return refuse();
   if (orderInSequence == 0) return refuse();
-  const LevelData* level = CurrentLevel();
+  const LevelData* level = LevelManager::CurrentLevel();
   const int32_t range = (level ? level->limit : 0) / kIngredientChanceDivisor;
   if (Random::Range(0, range) != 0) return refuse();
   copy->SetActive(true);

@@ -114,6 +114,11 @@ void LevelManager::Report(const std::string& message) {
 
 // ---- State ---------------------------------------------------------------------------------
 
+LevelData* LevelManager::CurrentLevel() {
+  if (THIS && THIS->levelData) return THIS->levelData.get();
+  return LevelData::THIS;
+}
+
 GameState LevelManager::GetGameStatus() {
   return THIS ? THIS->gameStatus() : GameState::Map;
 }

@@ -158,6 +158,9 @@ class LevelManager : public Component {
   /// Stores the state, then runs its entry actions (always, also for the same value).
   void SetGameStatus(GameState value);
   static GameState GetGameStatus();
+  /// The level being played: the session's, else the one last made for play (`LevelData::THIS`).
+  /// The one way every part of the game asks.
+  static LevelData* CurrentLevel();
 
   int32_t CurrentSubLevel() const { return currentSubLevel; }
   /// Also makes field `value` − 1 the level's current one.

@@ -98,7 +98,7 @@ bool LevelManager::AnyBombExploded() const {
 }
 
 void LevelManager::CheckStars() {
-  const LevelData* level = levelData ? levelData.get() : LevelData::THIS;
+  const LevelData* level = CurrentLevel();
   if (!level) return;
   const int32_t s = Score;
   if (s >= level->star1 && stars <= 0) stars = 1;

@@ -47,16 +47,14 @@ void ProgressBarScript::OnDestroy() {
 }
 
 float ProgressBarScript::Filled() const {
-  const LevelManager* lm = LevelManager::THIS;
-  const LevelData* level = lm && lm->levelData ? lm->levelData.get() : nullptr;
+  const LevelData* level = LevelManager::CurrentLevel();
   if (!level || level->star3 <= 0) return 0;
   return std::clamp(static_cast<float>(LevelManager::Score) / static_cast<float>(level->star3), 0.f,
                     1.f);
 }
 
 void ProgressBarScript::InitBar() {
-  const LevelManager* lm = LevelManager::THIS;
-  const LevelData* level = lm && lm->levelData ? lm->levelData.get() : nullptr;
+  const LevelData* level = LevelManager::CurrentLevel();
   if (fill_) fill_->fillAmount = 0;
   if (!level || level->star3 <= 0) return;
   const int thresholds[] = {level->star1, level->star2, level->star3};

@@ -37,7 +37,7 @@ std::string Clock(int32_t seconds) {
 
 std::string ScreenCounter::TextFor(const std::string& name) {
   const LevelManager* lm = LevelManager::THIS;
-  const LevelData* level = lm && lm->levelData ? lm->levelData.get() : nullptr;
+  const LevelData* level = LevelManager::CurrentLevel();
   if (name == "Score") return std::to_string(LevelManager::Score);
   if (name == "BestScore")
     return "Best score:" + std::to_string(PlayerPrefs::GetInt(LevelManager::ScoreKey(OpenLevel())));
@@ -76,7 +76,7 @@ void ScreenCounter::Refresh() {
   text->text = TextFor(name);
   if (name != "Limit") return;
   const LevelManager* lm = LevelManager::THIS;
-  const LevelData* level = lm && lm->levelData ? lm->levelData.get() : nullptr;
+  const LevelData* level = LevelManager::CurrentLevel();
   if (!level) return;
   alert_ = level->limit < kAlertBelow;
   if (level->limitType == LIMIT::TIME) {

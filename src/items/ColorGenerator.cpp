@@ -15,9 +15,7 @@ constexpr int32_t kExcludedPressure = 2;
 }  // namespace
 
 int32_t ColorGenerator::GenColor(const Square* square, int32_t maxColors, int32_t, bool) {
-  const LevelData* level = LevelManager::THIS && LevelManager::THIS->levelData
-                               ? LevelManager::THIS->levelData.get()
-                               : LevelData::THIS;
+  const LevelData* level = LevelManager::CurrentLevel();
   const int32_t n = level ? level->colorLimit : maxColors;
   if (n <= 0) return 0;
   std::vector<bool> excluded(static_cast<size_t>(n), false);

@@ -34,24 +34,18 @@ int32_t NextInstanceId() {
   return ++next;
 }
 
-LevelData* CurrentLevel() {
-  if (LevelManager::THIS && LevelManager::THIS->levelData)
-    return LevelManager::THIS->levelData.get();
-  return LevelData::THIS;
-}
-
 GameState State() {
   return LevelManager::GetGameStatus();
 }
 
 bool TimeLimited() {
-  const LevelData* level = CurrentLevel();
+  const LevelData* level = LevelManager::CurrentLevel();
   return level && level->limitType == LIMIT::TIME;
 }
 
 /// A colour a new piece can take over: an index of the level's colours, else -1 (draw one).
 int32_t InheritableColor(int32_t c) {
-  const LevelData* level = CurrentLevel();
+  const LevelData* level = LevelManager::CurrentLevel();
   const int32_t limit = level ? level->colorLimit : Item::kMaxColors;
   return c >= 0 && c < limit ? c : -1;
 }
@@ -325,7 +319,7 @@ void Item::GenColor() {
          gameObject()->GetComponentsInChildren<IColorableComponent>(true))
       if (other != main) other->SetColor(c);
   }
-  if (LevelData* level = CurrentLevel()) level->SetItemTarget(*gameObject());
+  if (LevelData* level = LevelManager::CurrentLevel()) level->SetItemTarget(*gameObject());
 }
 
 void Item::CheckPlusFive() {

@@ -24,8 +24,7 @@ std::map<std::string, Target::Factory>& Registry() {
 }
 /// The counters of the level being played, held while they are told.
 std::vector<std::shared_ptr<TargetCounter>> Counters() {
-  const LevelManager* lm = LevelManager::THIS;
-  const LevelData* level = lm && lm->levelData ? lm->levelData.get() : LevelData::THIS;
+  const LevelData* level = LevelManager::CurrentLevel();
   return level ? level->TargetCounters : std::vector<std::shared_ptr<TargetCounter>>{};
 }
 }  // namespace

@@ -47,8 +47,9 @@ void TargetGUI::OnEnable() {
 std::string TargetGUI::CountText(TargetCounter& counter, bool game) {
   const int32_t n = counter.GetCount(game);
   // A star target asks for a score: show the score of the star still missing.
-  if (counter.IsTargetStars() && !counter.ShowsScores() && n > 0 && LevelData::THIS)
-    return std::to_string(StarThreshold(*LevelData::THIS, counter.GetSavecount()));
+  const LevelData* level = LevelManager::CurrentLevel();
+  if (counter.IsTargetStars() && !counter.ShowsScores() && n > 0 && level)
+    return std::to_string(StarThreshold(*level, counter.GetSavecount()));
   return std::to_string(std::max(0, n));
 }
 
