@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/SavePaths.h"
@@ -112,7 +113,7 @@ bool GameHost::Frame() {
       startPending_ && lm && lm->gameStatus() != GameState::Map) {
     startPending_ = false;
   } else if (startPending_ && Time::frameCount > kStartFrames) {
-    std::cerr << "cascade: the level could not be started\n";
+    Log::Error("", "the level could not be started");
     exitCode = 1;
     return false;
   }
@@ -123,7 +124,7 @@ bool GameHost::Frame() {
     screenshotPending_ = false;
     std::string error;
     if (!front_.SavePNG(o_.screenshot, error)) {
-      std::cerr << "cascade: " << error << "\n";
+      Log::Error("", error);
       exitCode = 1;
       return false;
     }
@@ -137,47 +138,48 @@ bool GameHost::Frame() {
 
 int RunGame(const Options& o) {
   if (!o.headless && !FrontEnd::DisplayAvailable()) {
-    std::cerr << "cascade: no display found; run with --headless (for example: cascade --headless "
-                 "--screenshot shot.png --at 2)\n";
+    Log::Error("",
+               "no display found; run with --headless (for example: cascade --headless "
+               "--screenshot shot.png --at 2)");
     return 1;
   }
   int level = 0;
   if (const std::string* l = o.Extra("--level"); l && !ParseLevelNumber(*l, level)) {
-    std::cerr << "cascade: --level takes a level number, not '" << *l << "'\n";
+    Log::Error("", std::string("--level takes a level number, not '") + *l + "'");
     return 2;
   }
   const std::string* scene = o.Extra("--scene");
   if (scene && level > 0) {
-    std::cerr << "cascade: --scene and --level each say what to start: give one\n";
+    Log::Error("", "--scene and --level each say what to start: give one");
     return 2;
   }
   InputScript script;
   std::string error;
   if (const std::string* file = o.Extra("--script"); file && !script.Load(*file, error)) {
-    std::cerr << "cascade: " << error << "\n";
+    Log::Error("", error);
     return 2;
   }
 
   World world;
   if (std::string warn = InitEngine(world, SettingsFrom(o)); !warn.empty())
-    std::cerr << "cascade: " << warn << " (preferences kept in memory)\n";
+    Log::Warning("", warn + " (preferences kept in memory)");
   RegisterGameComponents();
 
   FrontEnd::Options fo;
   fo.headless = o.headless;
   auto front = FrontEnd::Create(fo, error);
   if (!front) {
-    std::cerr << "cascade: " << error << "\n";
+    Log::Error("", error);
     return 1;
   }
-  if (!o.headless && !front->InitAudio(error)) std::cerr << "cascade: " << error << " (no sound)\n";
+  if (!o.headless && !front->InitAudio(error)) Log::Warning("", error + " (no sound)");
 
   bool drawNow = !o.headless;
   world.AddHook(FramePhase::Draw, [&] {
     if (drawNow) front->Draw(world);
   });
   if (!OpenStart(world, scene ? *scene : std::string(), level, error)) {
-    if (!error.empty()) std::cerr << "cascade: " << error << "\n";
+    if (!error.empty()) Log::Error("", error);
     return 1;
   }
 

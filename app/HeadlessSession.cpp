@@ -60,12 +60,15 @@ bool HeadlessSession::Init(const Options& o) {
     return false;
   }
   RegisterGameComponents();
-  // The first problem is the session's answer (the tool prints it); later ones are printed.
+  // The first problem is the session's answer (the tool prints it as its one line); warnings
+  // that follow from it are not repeated, later errors and the tool's own lines are printed.
   previousSink_ = Log::SetSink([this](const LogEntry& e) {
-    if (e.level != LogLevel::Trace && error_.empty())
+    if (e.level == LogLevel::Trace) return Log::PrintToStandardError(e);
+    if (error_.empty()) {
       error_ = e.message;
-    else
-      Log::PrintToStandardError(e);
+      return;
+    }
+    if (e.level == LogLevel::Error) Log::PrintToStandardError(e);
   });
   sinkSet_ = true;
   return true;

@@ -3,22 +3,23 @@
 
 #include "HeadlessSession.h"
 #include "Tools.h"
+#include "platform/Log.h"
 
 namespace cascade {
 
 int RunBoardTool(const Options& o) {
   if (o.positional.size() != 1) {
-    std::cerr << "cascade board: give one level number (cascade board LEVEL)\n";
+    Log::Error("board", "give one level number (cascade board LEVEL)");
     return 2;
   }
   int level = 0;
   if (!ParseLevelNumber(o.positional[0], level)) {
-    std::cerr << "cascade board: '" << o.positional[0] << "' is not a level number\n";
+    Log::Error("board", std::string("'") + o.positional[0] + "' is not a level number");
     return 2;
   }
   HeadlessSession session;
   if (!session.Init(o) || !session.StartLevel(level)) {
-    std::cerr << "cascade board: " << session.error() << "\n";
+    Log::Error("board", session.error());
     return 1;
   }
   std::cout << JsonLine(session.Describe()) << "\n";

@@ -5,6 +5,7 @@
 
 #include "HeadlessSession.h"
 #include "Tools.h"
+#include "platform/Log.h"
 
 namespace cascade {
 namespace {
@@ -61,23 +62,22 @@ void PrintError(const Move& m, const std::string& why) {
 
 int RunMovesTool(const Options& o) {
   if (o.positional.size() != 1) {
-    std::cerr
-        << "cascade moves: give one level number (cascade moves LEVEL --moves \"C,R,DIR ...\")\n";
+    Log::Error("moves", "give one level number (cascade moves LEVEL --moves \"C,R,DIR ...\")");
     return 2;
   }
   int level = 0;
   if (!ParseLevelNumber(o.positional[0], level)) {
-    std::cerr << "cascade moves: '" << o.positional[0] << "' is not a level number\n";
+    Log::Error("moves", std::string("'") + o.positional[0] + "' is not a level number");
     return 2;
   }
   const std::string* movesText = o.Extra("--moves");
   if (!movesText) {
-    std::cerr << "cascade moves: --moves \"C,R,DIR ...\" is needed\n";
+    Log::Error("moves", "--moves \"C,R,DIR ...\" is needed");
     return 2;
   }
   HeadlessSession session;
   if (!session.Init(o) || !session.StartLevel(level)) {
-    std::cerr << "cascade moves: " << session.error() << "\n";
+    Log::Error("moves", session.error());
     return 1;
   }
   std::istringstream words(*movesText);
@@ -105,7 +105,7 @@ int RunMovesTool(const Options& o) {
   }
   if (o.HasFlag("--to-end")) {
     if (std::string why = session.PlayToEnd(); !why.empty()) {
-      std::cerr << "cascade moves: " << why << "\n";
+      Log::Error("moves", why);
       return 1;
     }
     std::cout << JsonLine(session.Describe()) << "\n";

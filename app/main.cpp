@@ -4,12 +4,13 @@
 #include "Game.h"
 #include "Options.h"
 #include "Tools.h"
+#include "platform/Log.h"
 
 int main(int argc, char** argv) {
   std::string error;
   auto options = cascade::ParseOptions(argc, argv, error);
   if (!options) {
-    std::cerr << "cascade: " << error << "\n";
+    cascade::Log::Error("", error);
     return 2;
   }
   if (options->help) {
