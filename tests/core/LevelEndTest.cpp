@@ -9,6 +9,7 @@
 #include "items/ItemTestBoard.h"
 #include "platform/UI.h"
 #include "targets/AnimateItems.h"
+#include "targets/Target.h"
 #include "targets/TargetComponent.h"
 
 namespace cascade {
@@ -231,6 +232,63 @@ TEST_F(LevelEndTest, TheLimitCounterRunsTheClockOfATimedLevel) {
   lm->GameStatus = GameState::Playing;
   ASSERT_TRUE(Reach(GameState::PreFailed, 3)) << "out of time with the target unmet";
   EXPECT_EQ(level->limit, 0);
+}
+
+}  // namespace
+}  // namespace cascade
+
+namespace cascade {
+namespace {
+
+class TargetKindsInPlayTest : public test::ItemBoardTest {
+ protected:
+  TargetCounter* Counter(const std::string& name, CollectingTypes action, SetCount setCount,
+                         const std::string& templ, int32_t count,
+                         std::vector<SpriteObject> sprites) {
+    TargetContainer c;
+    c.name = name;
+    c.collectAction = action;
+    c.setCount = setCount;
+    level->TargetCounters = {std::make_shared<TargetCounter>(templ, count, sprites, -1, c, false,
+                                                             TargetObject{}, level.get())};
+    return level->TargetCounters[0].get();
+  }
+};
+
+TEST_F(TargetKindsInPlayTest, AMatchTouchingJellySpreadsItAndTheSlotCountsSquaresStillBare) {
+  // As in a level: the counter comes first, then the field whose jelly it counts.
+  TargetCounter* jelly = Counter("JellyBlock", CollectingTypes::Spread, SetCount::FromLevel,
+                                 "Blocks/JellyBlock", 0, {{"block_JellyBlock_1", true}});
+  Build(3, 1);
+  At(0, 0)->SetType(SquareTypes::JellyBlock, 1, SquareTypes::NONE, 1);
+  EXPECT_EQ(jelly->GetCount(false), 2) << "two squares without jelly";
+  EXPECT_EQ(jelly->GetCount(true), 2) << "what the slot shows";
+  EXPECT_FALSE(jelly->IsTotalTargetReached());
+
+  Target::CheckSquares({At(1, 0), At(2, 0)});  // a match away from the jelly
+  EXPECT_EQ(jelly->GetCount(false), 2) << "spreads only from a square that has it";
+  Target::CheckSquares({At(0, 0), At(1, 0), At(2, 0)});
+  for (int col = 0; col < 3; ++col) EXPECT_EQ(At(col, 0)->type, SquareTypes::JellyBlock) << col;
+  EXPECT_EQ(jelly->GetCount(false), 0);
+  EXPECT_TRUE(jelly->IsTotalTargetReached());
+}
+
+TEST_F(TargetKindsInPlayTest, OnlyRestingIngredientsOfTheTargetsPicturesAreCollectedAtTheBottom) {
+  Build(3, 2);
+  TargetCounter* bottom = Counter("Ingredients", CollectingTypes::ReachBottom, SetCount::Manually,
+                                  "Items/Ingredient", 2, {{"ingredient_01", true}});
+  Item* wanted = Put(0, 1, ItemsTypes::INGREDIENT, -1);
+  Item* falling = Put(1, 1, ItemsTypes::INGREDIENT, -1);
+  falling->falling = true;
+  Put(2, 1, ItemsTypes::NONE, 0);  // a plain piece is no ingredient
+  ASSERT_EQ(wanted->GetSprite()->name, "ingredient_01");
+  Put(0, 0, ItemsTypes::NONE, 1);  // above the bottom row: not at its end
+  bottom->CheckBottom();
+  EXPECT_EQ(lm->animateItems.size(), 1u) << "only the resting one at the bottom flies";
+  world.StepUntil([&] { return lm->animateItems.empty(); }, 3, kDt);
+  EXPECT_EQ(bottom->count, 1);
+  EXPECT_TRUE(Pooled(wanted)) << "collected and taken off the board";
+  EXPECT_FALSE(Pooled(falling));
 }
 
 }  // namespace
