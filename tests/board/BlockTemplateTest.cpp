@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/BlockTemplate.h"
 #include "GameComponents.h"
+#include "board/BlockTemplate.h"
 #include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestData.h"
 #include "GameComponents.h"
+#include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "level/ScriptableLevelManager.h"

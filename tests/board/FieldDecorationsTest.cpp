@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "board/BoardTestData.h"
 #include "GameComponents.h"
+#include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/FieldDecorations.h"
 #include "board/Square.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardTestData.h"
 #include "GameComponents.h"
+#include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
@@ -52,9 +52,7 @@ std::string TopSprite(Square* s) {
 
 class SquareBlocksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterGameComponents();
-  }
+  void SetUp() override { RegisterGameComponents(); }
 
   FieldBoard* Build(FieldData data) {
     FieldBoard* f = world.CreateObject("Field")->AddComponent<FieldBoard>();
