@@ -284,6 +284,18 @@ class LevelManager : public Component {
 
   static inline uint64_t sessionSerial_ = 0;
   Coroutine idleHint_;
+  /// The idle hint's pieces by square group, kept between hints so a hint allocates nothing.
+  struct HintGroup {
+    Square* key = nullptr;
+    int32_t highest = 0;
+    std::vector<Ref<Item>> items;
+  };
+  std::vector<HintGroup> hintGroups_;
+  std::vector<size_t> hintOrder_;
+  std::vector<Ref<Item>> hintMoving_;
+  /// The group of pieces now hinting, and the latest group one of whose pieces reported.
+  int32_t hintGroup_ = 0;
+  int32_t hintReported_ = 0;
   bool started_ = false;
   bool startPending_ = false;  ///< a test start was asked for before Start
 };

@@ -292,7 +292,8 @@ Routine LevelManager::IdleDirectionHint() {
   Ref<FieldBoard> field = Field();
   if (!field) co_return;
   std::vector<Vec2> directions;
-  for (Square* sq : field->GetSquares()) {
+  for (const Ref<Square>& ref : field->squaresArray) {
+    const Square* sq = ref.get();
     if (!sq) continue;
     bool known = std::any_of(directions.begin(), directions.end(),
                              [sq](Vec2 d) { return Square::SameDirection(d, sq->direction); });
@@ -300,43 +301,56 @@ Routine LevelManager::IdleDirectionHint() {
   }
   if (directions.size() <= 1) co_return;
 
-  struct Group {
-    Square* key;
-    int32_t highest;
-    std::vector<Ref<Item>> items;
+  // The hint comes back every few seconds while the player thinks: its lists are members that
+  // keep their capacity, and the pieces report through a group number, not a shared flag.
+  const auto hintOver = [this] {
+    return hintReported_ == hintGroup_ || std::none_of(hintMoving_.begin(), hintMoving_.end(),
+                                                       [](const Ref<Item>& i) { return bool(i); });
   };
   for (;;) {
     co_await WaitForSeconds(kIdleHintPause);
     if (GameStatus == GameState::Playing && !findMatchesStarted && field) {
-      std::vector<Group> groups;
-      for (Square* sq : field->GetSquares()) {
+      size_t used = 0;
+      for (const Ref<Square>& ref : field->squaresArray) {
+        const Square* sq = ref.get();
         Item* item = sq ? sq->GetItem() : nullptr;
         if (!item) continue;
         Square* key = sq->squaresGroup.empty() ? nullptr : sq->squaresGroup.front().get();
-        auto g = std::find_if(groups.begin(), groups.end(),
-                              [key](const Group& x) { return x.key == key; });
-        if (g == groups.end()) g = groups.insert(groups.end(), Group{key, sq->orderInSequence, {}});
-        g->highest = std::max(g->highest, sq->orderInSequence);
-        g->items.emplace_back(item);
-      }
-      std::stable_sort(groups.begin(), groups.end(),
-                       [](const Group& a, const Group& b) { return a.highest > b.highest; });
-      for (const Group& group : groups) {
-        auto reported = std::make_shared<bool>(false);
-        std::vector<Ref<Item>> moving;
-        for (const Ref<Item>& item : group.items) {
-          if (!item || item->destroying) continue;
-          moving.push_back(item);
-          item->DirectionAnimation([reported] { *reported = true; });
+        size_t g = 0;
+        while (g < used && hintGroups_[g].key != key) ++g;
+        if (g == used) {
+          if (used == hintGroups_.size()) hintGroups_.emplace_back();
+          HintGroup& fresh = hintGroups_[used++];
+          fresh.key = key;
+          fresh.highest = sq->orderInSequence;
+          fresh.items.clear();
         }
-        if (moving.empty() || *reported) continue;
-        // Named, not a temporary: the compiler mishandles closures with captures inside co_await.
-        auto hintOver = [reported, moving] {
-          return *reported || std::none_of(moving.begin(), moving.end(),
-                                           [](const Ref<Item>& i) { return bool(i); });
-        };
+        hintGroups_[g].highest = std::max(hintGroups_[g].highest, sq->orderInSequence);
+        hintGroups_[g].items.emplace_back(item);
+      }
+      // Highest first, ties in board order (an insertion sort: a handful of groups, no buffer).
+      hintOrder_.clear();
+      for (size_t g = 0; g < used; ++g) {
+        size_t at = hintOrder_.size();
+        hintOrder_.push_back(g);
+        for (; at > 0 && hintGroups_[hintOrder_[at - 1]].highest < hintGroups_[g].highest; --at)
+          hintOrder_[at] = hintOrder_[at - 1];
+        hintOrder_[at] = g;
+      }
+      for (size_t g : hintOrder_) {
+        const int32_t group = ++hintGroup_;
+        hintMoving_.clear();
+        for (const Ref<Item>& item : hintGroups_[g].items) {
+          if (!item || item->destroying) continue;
+          hintMoving_.push_back(item);
+          item->DirectionAnimation([group] {
+            if (THIS) THIS->hintReported_ = std::max(THIS->hintReported_, group);
+          });
+        }
+        if (hintMoving_.empty() || hintReported_ == group) continue;
         co_await WaitUntil(hintOver);
       }
+      hintMoving_.clear();
     }
     co_await WaitForSeconds(kIdleHintRest);
   }

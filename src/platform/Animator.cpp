@@ -106,7 +106,8 @@ void Animator::Load() const {
   bools_.clear();
   defaultClip_.clear();
   const std::string path = "Animations/" + controller;
-  JsonResource res = Resources::LoadJson(path);
+  const auto shared = Resources::LoadJsonShared(path);
+  const JsonResource& res = *shared;
   if (!res.ok) {
     Warn(res.error);
     return;

@@ -122,8 +122,8 @@ std::map<std::string, fs::path, std::less<>>& Found() {
   static std::map<std::string, fs::path, std::less<>> found;
   return found;
 }
-std::map<std::string, JsonResource>& Cache() {
-  static std::map<std::string, JsonResource> cache;
+std::map<std::string, std::shared_ptr<const JsonResource>>& Cache() {
+  static std::map<std::string, std::shared_ptr<const JsonResource>> cache;
   return cache;
 }
 }  // namespace
@@ -174,29 +174,33 @@ std::optional<std::string> Resources::LoadText(std::string_view resourcePath,
 }
 
 JsonResource Resources::LoadJson(std::string_view resourcePath) {
-  JsonResource res;
+  return *LoadJsonShared(resourcePath);
+}
+
+std::shared_ptr<const JsonResource> Resources::LoadJsonShared(std::string_view resourcePath) {
+  auto res = std::make_shared<JsonResource>();
   auto file = Find(resourcePath, ".json");
   if (!file) {
-    res.file = std::string(resourcePath) + ".json";
-    res.error = res.file + ": not found in any data root";
+    res->file = std::string(resourcePath) + ".json";
+    res->error = res->file + ": not found in any data root";
     return res;
   }
   std::string key = file->string();
   if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-  res.file = key;
+  res->file = key;
   std::ifstream in(*file, std::ios::binary);
   if (!in) {
-    res.error = key + ": cannot be read";
+    res->error = key + ": cannot be read";
     return res;
   }
   std::ostringstream text;
   text << in.rdbuf();
-  if (std::string e = ParseJson(text.str(), res.json); !e.empty()) {
-    res.json = nullptr;
-    res.error = key + ": " + e;
+  if (std::string e = ParseJson(text.str(), res->json); !e.empty()) {
+    res->json = nullptr;
+    res->error = key + ": " + e;
     return res;
   }
-  res.ok = true;
+  res->ok = true;
   Cache()[key] = res;
   return res;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Resource loading by path ("Levels/Level_7") through an ordered list of data roots.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class Resources {
                                              std::string_view extension = ".txt");
   /// A parsed JSON resource (cached per resolved file until ClearCache).
   static JsonResource LoadJson(std::string_view resourcePath);
+  /// The same, shared with the cache instead of copied: for what is loaded again and again.
+  static std::shared_ptr<const JsonResource> LoadJsonShared(std::string_view resourcePath);
   /// Names (without extension) of the resources directly in `folder`, from every root.
   static std::vector<std::string> List(std::string_view folder,
                                        std::string_view extension = ".json");

@@ -108,7 +108,8 @@ Found FindDescription(const std::string& name) {
   Found found;
   const std::string path = kFolder + name;
   if (Resources::Exists(path)) {
-    JsonResource res = Resources::LoadJson(path);
+    const auto shared = Resources::LoadJsonShared(path);
+    const JsonResource& res = *shared;
     if (!res.ok) {
       Warn(Quoted(name) + ": " + res.error);
       found.broken = true;

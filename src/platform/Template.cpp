@@ -56,7 +56,7 @@ std::shared_ptr<const JsonResource> LoadTemplate(const std::string& path) {
     s.cacheRoots = Resources::Roots();
   }
   if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
-  auto res = std::make_shared<const JsonResource>(Resources::LoadJson(path));
+  auto res = Resources::LoadJsonShared(path);
   if (res->ok) s.cache[path] = res;  // a missing file may yet appear
   return res;
 }
