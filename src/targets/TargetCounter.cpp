@@ -83,8 +83,12 @@ bool TargetCounter::IsTargetSprite(const std::string& spriteName) const {
 int32_t TargetCounter::SpriteMatchCount(SceneObject& obj) const {
   auto* common = obj.GetComponent<ISquareItemCommon>();
   if (!common) return 0;
+  return SpriteMatchCount(common->GetSpriteRenderers());
+}
+
+int32_t TargetCounter::SpriteMatchCount(const std::vector<SpriteRenderer*>& renderers) const {
   int32_t n = 0;
-  for (const SpriteRenderer* r : common->GetSpriteRenderers())
+  for (const SpriteRenderer* r : renderers)
     if (r && r->sprite)
       n += static_cast<int32_t>(
           std::count(extraObjects.begin(), extraObjects.end(), r->sprite->name));
@@ -126,10 +130,7 @@ int32_t TargetCounter::GetSquareSpreadCount(bool subLevel) {
         std::sort(renderers.begin(), renderers.end());
         renderers.erase(std::unique(renderers.begin(), renderers.end()), renderers.end());
       }
-      for (const SpriteRenderer* r : renderers)
-        if (r && r->sprite)
-          shown += static_cast<int32_t>(
-              std::count(extraObjects.begin(), extraObjects.end(), r->sprite->name));
+      shown += SpriteMatchCount(renderers);
     }
   }
   countALlsquares = all;

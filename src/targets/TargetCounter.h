@@ -16,6 +16,7 @@ class LevelData;
 class SceneObject;
 class Sprite;
 class Square;
+class SpriteRenderer;
 class TargetGUI;
 
 /// A live target: what still has to be collected for one entry of the level's target list.
@@ -75,6 +76,7 @@ class TargetCounter : public std::enable_shared_from_this<TargetCounter> {
   bool IsTargetSprite(const std::string& spriteName) const;
 
  private:
+  int32_t SpriteMatchCount(const std::vector<SpriteRenderer*>& renderers) const;
   int32_t GetSquareSpreadCount(bool subLevel);
   int32_t CountMarkers(bool currentFieldOnly) const;
 
