@@ -1,5 +1,6 @@
 #pragma once
 // One cell of a field: its place in the flow of pieces, its walls and its stack of block layers.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,15 @@ class Square : public Component,
   Ref<Square> teleportDestination;
   Ref<Square> teleportOrigin;
   Ref<FieldBoard> field;
+  /// Kept by the pieces' side falls: the two cells diagonally downstream for `flow` on `on`,
+  /// found once, as every resting piece asks for them each frame.
+  struct SideCells {
+    Vec2 flow{NAN, NAN};
+    const FieldBoard* on = nullptr;
+    Ref<Square> cells[2];
+    bool found[2] = {false, false};
+  };
+  SideCells sideCells;
   std::string mask;            ///< template shown above entry cells
   std::string teleportEffect;  ///< template of the teleport visual
   bool isSpawnerPoint = false;

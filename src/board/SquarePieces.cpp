@@ -183,9 +183,15 @@ Square* Square::GetNextSquareRecursively(const Square* originSquare) {
 }
 
 void Square::CheckFallOut() {
-  if (LevelManager::THIS && LevelManager::THIS->StopFall()) return;
   Item* piece = item.get();
-  if (!piece || !CanGoOut()) return;
+  if (!piece) return;
+  // With the next cell taken or closed the piece stays, wherever it stands: every resting
+  // piece asks each frame, so this is answered before any position is worked out.
+  if (const Square* next = nextSquare.get();
+      !next || next->IsNone() || next->item || !next->CanGoInto())
+    return;
+  if (LevelManager::THIS && LevelManager::THIS->StopFall()) return;
+  if (!CanGoOut()) return;
   Square* target = this;
   const Vec3 at = transform().position(), p = piece->transform().position();
   if (Vec2::Distance(Vec2(at.x, at.y), Vec2(p.x, p.y)) < kOnSquareDistance)

@@ -140,19 +140,26 @@ void Item::CheckNearEmptySquares() {
   Square* sq = square.get();
   const FieldBoard* f = field ? field.get() : sq ? sq->field.get() : nullptr;
   if (!sq || !f || !sq->CanGoOut() || FallsStopped()) return;
-  // The two diagonal cells depend on the flow alone; every piece asks each frame, and nearly
-  // all squares share a flow, so the last answer is kept.
-  static Vec2 lastFlow{NAN, NAN}, first, second;
-  if (!(sq->direction == lastFlow)) {
+  Square::SideCells& side = sq->sideCells;
+  const bool lost = (side.found[0] && !side.cells[0]) || (side.found[1] && !side.cells[1]);
+  if (side.on != f || !(side.flow == sq->direction) || lost) {
     const float a = FlowAngle(sq->direction);
-    first = Rotate({1, 1}, a);
-    second = Rotate(first, 90);
-    lastFlow = sq->direction;
+    const Vec2 first = Rotate({1, 1}, a), second = Rotate(first, 90);
+    side.cells[0] = f->GetSquare(sq->GetPosition() + first);
+    side.cells[1] = f->GetSquare(sq->GetPosition() + second);
+    side.found[0] = static_cast<bool>(side.cells[0]);
+    side.found[1] = static_cast<bool>(side.cells[1]);
+    side.flow = sq->direction;
+    side.on = f;
   }
   bool moved = false;
-  for (Vec2 offset : {first, second}) {
-    Square* candidate = f->GetSquare(sq->GetPosition() + offset);
-    if (!candidate || candidate->IsItemAbove() || !GetBarrierBefore(candidate)) continue;
+  for (const Ref<Square>& cell : side.cells) {
+    if (moved) break;
+    Square* candidate = cell.get();
+    // An occupied or closed cell takes nothing: asked first, as on a full board it is nearly
+    // every cell, and the walks up its column below cost far more.
+    if (!candidate || candidate->item || candidate->IsNone() || !candidate->CanGoInto()) continue;
+    if (candidate->IsItemAbove() || !GetBarrierBefore(candidate)) continue;
     moved = CheckNearSquare(moved, candidate);
   }
 }

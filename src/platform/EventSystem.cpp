@@ -15,6 +15,9 @@ struct State {
   Ref<Graphic> hovered;
   Ref<Button> pressed;
   bool overUI = false;
+  bool routed = false;  ///< `hovered` answers for `routedAt` in `routedWorld`
+  Vec2 routedAt{};
+  const World* routedWorld = nullptr;
 };
 State g;
 
@@ -89,7 +92,19 @@ Graphic* EventSystem::RaycastAt(Vec2 screen) {
 }
 
 void EventSystem::Process() {
-  Graphic* hit = RaycastAt(Input::mousePosition());
+  // A pointer that reported nothing keeps the last frame's answer: the walk over the whole
+  // interface is the costliest part of a frame the player only watches. Any pointer event
+  // walks, so what appeared under a still pointer is found when it is touched.
+  const Vec2 at = Input::mousePosition();
+  const World* world = World::HasCurrent() ? &World::Current() : nullptr;
+  const bool lost = g.overUI && !g.hovered;
+  if (!Input::PointerEventThisFrame() && !lost && g.routed && g.routedWorld == world &&
+      at == g.routedAt)
+    return;
+  g.routed = true;
+  g.routedAt = at;
+  g.routedWorld = world;
+  Graphic* hit = RaycastAt(at);
   g.hovered = hit;
   g.overUI = hit != nullptr;
   Button* under = ButtonOf(hit);

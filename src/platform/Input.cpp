@@ -50,6 +50,7 @@ struct State {
   std::vector<KeyEvent> keyQueue, keyLater;
   Vec2 position{};
   bool held = false, down = false, up = false;
+  bool pointerEvent = false;  ///< the pointer reported anything this frame
   std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
   bool anyKeyDown = false;
 };
@@ -85,6 +86,7 @@ void ApplyPointer() {
     if (next == q.size())
       for (; i < q.size(); ++i) g.position = q[i].position;
   }
+  g.pointerEvent = i > 0;
   if (i > 0) q.erase(q.begin(), q.begin() + static_cast<long>(i));
 }
 
@@ -137,6 +139,10 @@ bool Input::GetMouseButton(int button) {
 bool Input::GetMouseButtonUp(int button) {
   return button == 0 && g.up;
 }
+bool Input::PointerEventThisFrame() {
+  return g.pointerEvent;
+}
+
 Vec2 Input::mousePosition() {
   return g.position;
 }

@@ -86,6 +86,8 @@ class Input {
   static bool GetMouseButton(int button = 0);      ///< held
   static bool GetMouseButtonUp(int button = 0);    ///< released this frame
   static Vec2 mousePosition();
+  /// The pointer moved, went down or went up this frame (the position may be the same).
+  static bool PointerEventThisFrame();
   static bool GetKeyDown(KeyCode k);
   static bool GetKey(KeyCode k);
   static bool GetKeyUp(KeyCode k);
