@@ -203,22 +203,43 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
     setOff.emplace_back(item, 0);
     return setOff.back().second;
   };
+  // A freshly made bonus resists destruction for a moment: it waits its turn without using up
+  // one of its tries.
+  auto shielded = [](const Item* i) { return i->dontDestroyForThisCombine; };
   for (;;) {
     Item* next = nullptr;
+    bool waiting = false;
     if (GameStatus != GameState::Win)
-      for (Item* bonus : field->GetAllExtaItems())
-        if (!bonus->destroying && tries(bonus) < kMaxSetOffs) {
-          next = bonus;
-          break;
+      for (Item* bonus : field->GetAllExtaItems()) {
+        if (bonus->destroying || tries(bonus) >= kMaxSetOffs) continue;
+        if (shielded(bonus)) {
+          waiting = true;
+          continue;
         }
+        next = bonus;
+        break;
+      }
     if (next) {
       ++tries(next);
-      // Combinations come with the bonus pieces themselves; until then each goes off alone.
-      next->DestroyItem(false, true, nullptr, false);
+      if (next->currentType == ItemsTypes::MULTICOLOR) {
+        // A colour bomb goes off with a plain partner; without one left it cannot go off.
+        const std::vector<Item*> plain = field->GetRandomItems(1);
+        if (plain.empty())
+          tries(next) = kMaxSetOffs;
+        else
+          next->Check(next, plain.front());
+      } else {
+        next->DestroyItem(false, true, nullptr, false);
+      }
       dragBlocked = true;
       co_await SkippableWait(kSetOffInterval);
       if (skipWin) co_return;
       FindMatches();
+      continue;
+    }
+    if (waiting) {
+      co_await SkippableWait(kSetOffInterval);
+      if (skipWin) co_return;
       continue;
     }
     co_await WaitWhile([this] { return findMatchesStarted && !skipWin; });
