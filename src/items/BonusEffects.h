@@ -11,7 +11,7 @@ class Item;
 class LineFlash : public Component {
  public:
   float seconds = 0.35f;
-  float endScaleX = 1.f;  ///< along the line
+  float endScaleX = 1.f;   ///< along the line
   float endScaleY = 0.2f;  ///< across it: the beam narrows as it fades
 
   void Read(RecordReader& r, TemplateContext& ctx) override;

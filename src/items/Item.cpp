@@ -415,7 +415,8 @@ void Item::DestroyItem(bool showScore, bool particles, Item* exploded, bool expl
   forcedDestroy_ = exploded || aimedAt;
   if (LevelManager::THIS) LevelManager::THIS->FindMatches();
   if (!destroyRoutineStarted)
-    destroyRun_ = StartCoroutine(DestroyRoutine(showScore, particles, Ref<Item>(exploded), explEffect));
+    destroyRun_ =
+        StartCoroutine(DestroyRoutine(showScore, particles, Ref<Item>(exploded), explEffect));
 }
 
 bool Item::DestructionRunning() const {

@@ -100,8 +100,7 @@ Routine ItemStriped::DestroyCor() {
 void ItemStriped::Check(Item* item1, Item* item2) {
   if (!item1 || !item2) return;
   CheckStripes(item1, item2);
-  if (Active(this))
-    StartCoroutine(CheckStripePackage(Ref<Item>(item1), Ref<Item>(item2)));
+  if (Active(this)) StartCoroutine(CheckStripePackage(Ref<Item>(item1), Ref<Item>(item2)));
   if (item2->currentType == ItemsTypes::MULTICOLOR || item2->currentType == ItemsTypes::MARMALADE)
     item2->Check(item2, item1);
 }
