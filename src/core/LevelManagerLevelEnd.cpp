@@ -34,6 +34,8 @@ constexpr float kBannerSeconds = 3;
 constexpr int32_t kSkipBonusLow = 500, kSkipBonusHigh = 3000;
 /// Set-offs of one bonus piece after which the bonus phase leaves it where it is.
 constexpr int kMaxSetOffs = 3;
+/// Set-off pauses spent waiting for fresh bonuses' protection, at most (well past its end).
+constexpr int kMaxShieldWaits = 20;
 constexpr const char* kTapToSkip = "Prefabs/TapToSkip";
 constexpr const char* kScreenCanvas = "HUD";
 
@@ -204,8 +206,11 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
     return setOff.back().second;
   };
   // A freshly made bonus resists destruction for a moment: it waits its turn without using up
-  // one of its tries.
-  auto shielded = [](const Item* i) { return i->dontDestroyForThisCombine; };
+  // one of its tries, though never longer than the protection can last.
+  int shieldWaits = 0;
+  auto shielded = [&shieldWaits](const Item* i) {
+    return i->dontDestroyForThisCombine && shieldWaits < kMaxShieldWaits;
+  };
   for (;;) {
     Item* next = nullptr;
     bool waiting = false;
@@ -238,6 +243,7 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
       continue;
     }
     if (waiting) {
+      ++shieldWaits;
       co_await SkippableWait(kSetOffInterval);
       if (skipWin) co_return;
       continue;

@@ -216,6 +216,29 @@ TEST_F(LevelEndTest, ATapSkipsTheBonusPhaseForAScoreBonusFromTheMovesLeft) {
   EXPECT_FALSE(lm->skipWin);
 }
 
+TEST_F(LevelEndTest, EveryStripedPieceOfTheBonusPhaseGoesOffAndAPieceThatCannotDoesNotHoldIt) {
+  // The last trails land just before the set-off begins, while their pieces are still
+  // protected as fresh bonuses; they go off once the protection ends.
+  Paint({"abcab", "bcabc", "cabca", "abcab"});
+  CollectRed(0);
+  level->limit = 4;
+  lm->CheckWinLose();
+  ASSERT_TRUE(Reach(GameState::Win));
+  EXPECT_TRUE(field->GetAllExtaItems().empty()) << "no striped piece was left behind";
+
+  // A colour bomb with no plain partner left cannot go off; the phase still ends.
+  lm->StopAllCoroutines();
+  lm->GameStatus = GameState::Playing;
+  lm->fieldBoards.clear();
+  Build(2, 1);
+  Item* bomb = Put(0, 0, ItemsTypes::MULTICOLOR, 0);
+  Put(1, 0, ItemsTypes::MULTICOLOR, 0);
+  level->limit = 2;
+  lm->CheckWinLose();
+  ASSERT_TRUE(Reach(GameState::Win));
+  EXPECT_FALSE(Pooled(bomb));
+}
+
 TEST_F(LevelEndTest, TheLimitCounterRunsTheClockOfATimedLevel) {
   Paint({"abc", "bca", "cab"});
   level->limitType = LIMIT::TIME;
