@@ -239,10 +239,23 @@ TEST_F(BonusPieceTest, APackageBlastsItsBlockThenHoldsTheFallsUntilItLeaves) {
   EXPECT_FALSE(lm->StopFall());
   EXPECT_TRUE(Pooled(package));
   EXPECT_FALSE(Pooled(outside));
-  // Pool reuse: a package handed out again explodes again.
-  Item* again = Put(0, 0, kPack, 2);
-  ASSERT_NE(again->gameObject()->GetComponent<ItemDestroyAnimation>(), nullptr);
-  EXPECT_FALSE(again->gameObject()->GetComponent<ItemDestroyAnimation>()->started);
+}
+
+TEST_F(BonusPieceTest, APackagePutBackInTheMiddleOfItsExplosionExplodesAgainOnItsNextUse) {
+  Build(5, 5);
+  Item* package = Put(2, 2, kPack, 1);
+  package->DestroyItem(false, true, nullptr, false);
+  world.Step(0.1, kDt);
+  auto* sequence = package->gameObject()->GetComponent<ItemDestroyAnimation>();
+  ASSERT_TRUE(sequence->started);
+  ObjectPooler::Instance->PutBack(package->gameObject());  // the board is cleared meanwhile
+  world.Step(0.1, kDt);
+  Item* again = Put(2, 2, kPack, 1);
+  ASSERT_EQ(again, package) << "the same copy comes back";
+  Item* beside = Put(2, 3, kNone, 0);
+  again->DestroyItem(false, true, nullptr, false);
+  world.Step(0.5, kDt);
+  EXPECT_TRUE(beside->destroying || Pooled(beside)) << "its second use explodes";
 }
 
 TEST_F(BonusPieceTest, TheRescueOfStuckDestructionsLeavesRunningOnesAlone) {
