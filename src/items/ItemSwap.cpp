@@ -266,7 +266,7 @@ void Item::Check(Item* item1, Item* item2) {
   // combination lives in its own component overrides this.
   if (!item1 || !item2) return;
   const ItemsTypes own = item1->currentType, partner = item2->currentType;
-  const auto forward = [item1, item2] { item2->Check(item2, item1); };
+  auto forward = [item1, item2] { item2->Check(item2, item1); };
   if (IsStriped(own)) {
     if (partner == ItemsTypes::MULTICOLOR || partner == ItemsTypes::MARMALADE) forward();
     return;
