@@ -17,9 +17,11 @@
 #include "gui/LevelEndBanner.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
+#include "items/BonusEffects.h"
 #include "items/DestroyingPipeline.h"
 #include "items/FireworkSplash.h"
 #include "items/IColorableComponent.h"
+#include "items/ItemDestroyAnimation.h"
 #include "items/ItemIngredient.h"
 #include "items/ItemMarmalade.h"
 #include "items/ItemMulticolor.h"
@@ -60,6 +62,7 @@ void RegisterGameComponents() {
   Templates::Register<ItemSimple>("ItemSimple");
   Templates::Register<ItemStriped>("ItemStriped");
   Templates::Register<ItemPackage>("ItemPackage");
+  Templates::Register<ItemDestroyAnimation>("ItemDestroyAnimation");
   Templates::Register<ItemMulticolor>("ItemMulticolor");
   Templates::Register<ItemMarmalade>("ItemMarmalade");
   Templates::Register<ItemIngredient>("ItemIngredient");
@@ -68,6 +71,8 @@ void RegisterGameComponents() {
   Templates::Register<IColorableComponent>("IColorableComponent");
   Templates::Register<NestedColor>("NestedColor");
   Templates::Register<FireworkSplash>("FireworkSplash");
+  Templates::Register<LineFlash>("LineFlash");
+  Templates::Register<ExplosionAround>("ExplosionAround");
   Templates::Register<PopupScore>("PopupScore");
   Templates::Register<DestroyingPipeline>("DestroyingPipeline");
   // Targets.

@@ -34,6 +34,8 @@ constexpr float kBannerSeconds = 3;
 constexpr int32_t kSkipBonusLow = 500, kSkipBonusHigh = 3000;
 /// Set-offs of one bonus piece after which the bonus phase leaves it where it is.
 constexpr int kMaxSetOffs = 3;
+/// Set-off pauses spent waiting for fresh bonuses' protection, at most (well past its end).
+constexpr int kMaxShieldWaits = 20;
 constexpr const char* kTapToSkip = "Prefabs/TapToSkip";
 constexpr const char* kScreenCanvas = "HUD";
 
@@ -203,22 +205,47 @@ Routine LevelManager::PreWinLoop(int32_t limit) {
     setOff.emplace_back(item, 0);
     return setOff.back().second;
   };
+  // A freshly made bonus resists destruction for a moment: it waits its turn without using up
+  // one of its tries, though never longer than the protection can last.
+  int shieldWaits = 0;
+  auto shielded = [&shieldWaits](const Item* i) {
+    return i->dontDestroyForThisCombine && shieldWaits < kMaxShieldWaits;
+  };
   for (;;) {
     Item* next = nullptr;
+    bool waiting = false;
     if (GameStatus != GameState::Win)
-      for (Item* bonus : field->GetAllExtaItems())
-        if (!bonus->destroying && tries(bonus) < kMaxSetOffs) {
-          next = bonus;
-          break;
+      for (Item* bonus : field->GetAllExtaItems()) {
+        if (bonus->destroying || tries(bonus) >= kMaxSetOffs) continue;
+        if (shielded(bonus)) {
+          waiting = true;
+          continue;
         }
+        next = bonus;
+        break;
+      }
     if (next) {
       ++tries(next);
-      // Combinations come with the bonus pieces themselves; until then each goes off alone.
-      next->DestroyItem(false, true, nullptr, false);
+      if (next->currentType == ItemsTypes::MULTICOLOR) {
+        // A colour bomb goes off with a plain partner; without one left it cannot go off.
+        const std::vector<Item*> plain = field->GetRandomItems(1);
+        if (plain.empty())
+          tries(next) = kMaxSetOffs;
+        else
+          next->Check(next, plain.front());
+      } else {
+        next->DestroyItem(false, true, nullptr, false);
+      }
       dragBlocked = true;
       co_await SkippableWait(kSetOffInterval);
       if (skipWin) co_return;
       FindMatches();
+      continue;
+    }
+    if (waiting) {
+      ++shieldWaits;
+      co_await SkippableWait(kSetOffInterval);
+      if (skipWin) co_return;
       continue;
     }
     co_await WaitWhile([this] { return findMatchesStarted && !skipWin; });

@@ -28,11 +28,13 @@ bool WaitWhileDestroying::keepWaiting() {
   if (Time::time - startTime_ > kRescueSeconds) {
     // Collected first: destroying a piece may change the board under the walk.
     std::vector<Ref<Item>> stuck;
+    // A destruction still at work (its routine, a blast, a wipe or a flight) is not stuck:
+    // running it again would score and clear twice.
     for (const Ref<Item>& item : items_)
-      if (Present(item) && item->destroying) stuck.push_back(item);
+      if (Present(item) && item->destroying && !item->DestructionRunning()) stuck.push_back(item);
     for (const Ref<Item>& item : stuck) {
-      if (!Present(item)) continue;
-      item->destroying = false;
+      if (!Present(item) || item->DestructionRunning()) continue;
+      item->StopDestroy();
       item->DestroyItem(false, true, nullptr, false);
     }
   }

@@ -238,6 +238,7 @@ void Item::ResetForUse() {
   debugType = currentType;
   orderInSequence = 0;
   destroying = destroyNext = destroyRoutineStarted = animationFinished = false;
+  longDestroying = removalRunning_ = false;
   forcedDestroy_ = false;
   tutorialItem = tutorialUsableItem = globalExplEffect = false;
   dontDestroyForThisCombine = false;
@@ -414,7 +415,12 @@ void Item::DestroyItem(bool showScore, bool particles, Item* exploded, bool expl
   forcedDestroy_ = exploded || aimedAt;
   if (LevelManager::THIS) LevelManager::THIS->FindMatches();
   if (!destroyRoutineStarted)
-    StartCoroutine(DestroyRoutine(showScore, particles, Ref<Item>(exploded), explEffect));
+    destroyRun_ =
+        StartCoroutine(DestroyRoutine(showScore, particles, Ref<Item>(exploded), explEffect));
+}
+
+bool Item::DestructionRunning() const {
+  return longDestroying || removalRunning_ || destroyRun_.IsRunning();
 }
 
 void Item::StopDestroy() {
@@ -461,6 +467,7 @@ Routine Item::DestroyRoutine(bool showScore, bool particles, Ref<Item> exploded,
 }
 
 Routine Item::RemovalRoutine() {
+  removalRunning_ = true;
   if (NextType() != ItemsTypes::NONE) {
     if (State() == GameState::PreWinAnimations) {
       ++finishBonusCounter;
@@ -477,6 +484,7 @@ Routine Item::RemovalRoutine() {
   // The protections keep a piece against matches only: one an explosion or a flying marmalade
   // destroyed has been scored and counted and must go.
   if ((dontDestroyOnThisMove || dontDestroyForThisCombine) && !forcedDestroy_) {
+    removalRunning_ = false;
     StopDestroy();
     co_return;
   }
@@ -493,6 +501,7 @@ Routine Item::RemovalRoutine() {
     itemAnimTransform->localScale = {1, 1, 1};
     itemAnimTransform->localPosition = {};
   }
+  removalRunning_ = false;
   ReturnToPool();
   co_await NextFrame{};
 }

@@ -128,6 +128,9 @@ class Item : public ItemBehaviour,
   Ref<IColorableComponent> colorableComponent;
   Ref<Item> explodedItem;  ///< the piece whose explosion destroys this one
   bool destroyRoutineStarted = false;
+  /// Set by a kind while a long effect of its destruction runs (a colour wipe, a flight): the
+  /// turn's rescue of stuck destructions must leave such a piece alone.
+  bool longDestroying = false;
   /// Which idle hint last moved this piece (see directionHints); 0 when none did.
   int directionHintStamp = 0;
 
@@ -176,6 +179,9 @@ class Item : public ItemBehaviour,
   virtual void Check(Item* item1, Item* item2);
   /// Called when a fall of this piece ends.
   virtual void OnStopFall() {}
+  /// Whether the piece's destruction is still at work (its routine or its kind's effect), as
+  /// opposed to a destruction that was lost and left `destroying` set.
+  virtual bool DestructionRunning() const;
 
   // ---- Colour ----
   /// A random colour that avoids lines at the piece's square; then registers with the targets.
@@ -343,6 +349,8 @@ class Item : public ItemBehaviour,
 
   Coroutine protection_;
   Coroutine hint_;
+  Coroutine destroyRun_;
+  bool removalRunning_ = false;
   /// The renderers' own drawing layers and mask interplay, restored after entering.
   struct RendererDefaults {
     Ref<SpriteRenderer> renderer;

@@ -85,11 +85,30 @@ void Rest(Item* item) {
   item->transform().SetPosition({at.x, at.y, at.z + Square::kTowardsViewer});
 }
 
-/// A swapped pair whose combination nothing handles yet must not hold the falls forever.
-void ReleaseSwapBlockers(Item* item1, Item* item2) {
-  for (Item* i : {item1, item2})
-    if (i && i->gameObject())
-      for (GameBlocker* b : i->gameObject()->GetComponents<GameBlocker>()) cascade::Destroy(b);
+/// The fall blockers that are not on either swapped piece: the swap must not wait for its own.
+bool OtherBlockersExist(const Ref<Item>& a, const Ref<Item>& b) {
+  const LevelManager* lm = LevelManager::THIS;
+  if (!lm) return false;
+  const SceneObject* oa = a ? a->gameObject() : nullptr;
+  const SceneObject* ob = b ? b->gameObject() : nullptr;
+  return std::any_of(lm->_stopFall.begin(), lm->_stopFall.end(), [oa, ob](const Ref<Object>& r) {
+    const auto* blocker = dynamic_cast<const Component*>(r.get());
+    if (!blocker) return static_cast<bool>(r);
+    const SceneObject* on = blocker->gameObject();
+    return on != oa && on != ob;
+  });
+}
+
+/// The blocker the swap put on the dragged piece holds the falls while the combination runs;
+/// it goes once neither piece is still being destroyed, also for a pair that nothing combined.
+Routine ReleaseSwapBlocker(Ref<GameBlocker> blocker, Ref<Item> a, Ref<Item> b) {
+  auto combining = [a, b] {
+    return (a && a->destroying && a->gameObject()->activeInHierarchy()) ||
+           (b && b->destroying && b->gameObject()->activeInHierarchy());
+  };
+  auto held = [blocker, combining] { return blocker && combining(); };
+  if (held()) co_await WaitWhile(held);
+  if (blocker) cascade::Destroy(blocker.get());
 }
 
 }  // namespace
@@ -249,10 +268,7 @@ void Item::Check(Item* item1, Item* item2) {
   const ItemsTypes own = item1->currentType, partner = item2->currentType;
   auto forward = [item1, item2] { item2->Check(item2, item1); };
   if (IsStriped(own)) {
-    if (partner == ItemsTypes::MULTICOLOR || partner == ItemsTypes::MARMALADE)
-      forward();
-    else
-      ReleaseSwapBlockers(item1, item2);
+    if (partner == ItemsTypes::MULTICOLOR || partner == ItemsTypes::MARMALADE) forward();
     return;
   }
   switch (own) {
@@ -263,18 +279,12 @@ void Item::Check(Item* item1, Item* item2) {
       if (partner == ItemsTypes::MULTICOLOR || IsStriped(partner) ||
           partner == ItemsTypes::MARMALADE)
         forward();
-      else
-        ReleaseSwapBlockers(item1, item2);
       return;
     case ItemsTypes::MARMALADE:
-      if (partner == ItemsTypes::MULTICOLOR)
-        forward();
-      else
-        ReleaseSwapBlockers(item1, item2);
+      if (partner == ItemsTypes::MULTICOLOR) forward();
       if (LevelManager::THIS) LevelManager::THIS->FindMatches();
       return;
     default:
-      ReleaseSwapBlockers(item1, item2);
       return;
   }
 }
@@ -322,15 +332,22 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         if (!freeMove) {
           if (lm->levelData && lm->levelData->limitType == LIMIT::MOVES) --lm->levelData->limit;
           ++lm->moveID;
+          // The input watchdog follows the move just counted.
+          lm->SetDragBlocked(true);
         } else {
           lm->SetActivatedBoost(nullptr);
         }
         lm->lastDraggedItem = dragged;
         lm->lastSwitchedItem = other;
+        std::vector<GameBlocker*> before = dragged->gameObject()->GetComponents<GameBlocker>();
         dragged->BonusesAnimation(dragged.get(), other.get());
-        auto stopFall = [] { return LevelManager::THIS && LevelManager::THIS->StopFall(); };
+        Ref<GameBlocker> swapBlocker;
+        for (GameBlocker* b : dragged->gameObject()->GetComponents<GameBlocker>())
+          if (std::find(before.begin(), before.end(), b) == before.end()) swapBlocker = b;
+        auto stopFall = [dragged, other] { return OtherBlockersExist(dragged, other); };
         if (stopFall()) co_await WaitWhile(stopFall);
         if (dragged && other) dragged->Check(dragged.get(), other.get());
+        if (swapBlocker) lm->StartCoroutine(ReleaseSwapBlocker(swapBlocker, dragged, other));
         for (const SwapMatch& m : combines2) {
           if (m.nextType == ItemsTypes::NONE) continue;
           Item* d = lm->lastDraggedItem.get();
@@ -343,7 +360,10 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         const bool bothBonus = dragged && other && dragged->currentType != ItemsTypes::NONE &&
                                dragged->CombinableWithBonus &&
                                other->currentType != ItemsTypes::NONE && other->CombinableWithBonus;
-        if (!bothBonus) {
+        if (bothBonus) {
+          // Whatever the pair did, the turn brings the board to rest and frees the input.
+          lm->FindMatches();
+        } else {
           std::vector<Item*> destroyItems;
           for (const SwapMatch& m : combines2)
             for (const Ref<Item>& i : m.items)

@@ -216,6 +216,29 @@ TEST_F(LevelEndTest, ATapSkipsTheBonusPhaseForAScoreBonusFromTheMovesLeft) {
   EXPECT_FALSE(lm->skipWin);
 }
 
+TEST_F(LevelEndTest, EveryStripedPieceOfTheBonusPhaseGoesOffAndAPieceThatCannotDoesNotHoldIt) {
+  // The last trails land just before the set-off begins, while their pieces are still
+  // protected as fresh bonuses; they go off once the protection ends.
+  Paint({"abcab", "bcabc", "cabca", "abcab"});
+  CollectRed(0);
+  level->limit = 4;
+  lm->CheckWinLose();
+  ASSERT_TRUE(Reach(GameState::Win));
+  EXPECT_TRUE(field->GetAllExtaItems().empty()) << "no striped piece was left behind";
+
+  // A colour bomb with no plain partner left cannot go off; the phase still ends.
+  lm->StopAllCoroutines();
+  lm->GameStatus = GameState::Playing;
+  lm->fieldBoards.clear();
+  Build(2, 1);
+  Item* bomb = Put(0, 0, ItemsTypes::MULTICOLOR, 0);
+  Put(1, 0, ItemsTypes::MULTICOLOR, 0);
+  level->limit = 2;
+  lm->CheckWinLose();
+  ASSERT_TRUE(Reach(GameState::Win));
+  EXPECT_FALSE(Pooled(bomb));
+}
+
 TEST_F(LevelEndTest, TheLimitCounterRunsTheClockOfATimedLevel) {
   Paint({"abc", "bca", "cab"});
   level->limitType = LIMIT::TIME;
@@ -271,6 +294,38 @@ TEST_F(TargetKindsInPlayTest, AMatchTouchingJellySpreadsItAndTheSlotCountsSquare
   for (int col = 0; col < 3; ++col) EXPECT_EQ(At(col, 0)->type, SquareTypes::JellyBlock) << col;
   EXPECT_EQ(jelly->GetCount(false), 0);
   EXPECT_TRUE(jelly->IsTotalTargetReached());
+}
+
+TEST_F(TargetKindsInPlayTest, BonusPiecesSpreadJellyOverWhatTheyHitOnlyFromAJellySquare) {
+  struct Case {
+    const char* what;
+    ItemsTypes kind;
+    int col, row;            // the bonus piece
+    int jellyCol, jellyRow;  // the one jelly square at the start
+    int jellyAfter;
+  };
+  const Case cases[] = {
+      {"a package on jelly spreads over its block", ItemsTypes::PACKAGE, 2, 2, 2, 2, 9},
+      {"a package beside jelly does not", ItemsTypes::PACKAGE, 2, 2, 1, 1, 1},
+      {"a striped line reaching jelly spreads along the line", ItemsTypes::HORIZONTAL_STRIPED, 0, 2,
+       4, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Counter("JellyBlock", CollectingTypes::Spread, SetCount::FromLevel, "Blocks/JellyBlock", 0,
+            {{"block_JellyBlock_1", true}});
+    lm->fieldBoards.clear();
+    Build(5, 5);
+    At(c.jellyCol, c.jellyRow)->SetType(SquareTypes::JellyBlock, 1, SquareTypes::NONE, 1);
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 5; ++col)
+        Put(col, row, col == c.col && row == c.row ? c.kind : ItemsTypes::NONE, (col + row) % 5);
+    At(c.col, c.row)->GetItem()->DestroyItem(false, true, nullptr, false);
+    world.Step(2, kDt);
+    int jelly = 0;
+    for (Square* sq : field->GetSquares(false)) jelly += sq->type == SquareTypes::JellyBlock;
+    EXPECT_EQ(jelly, c.jellyAfter);
+  }
 }
 
 TEST_F(TargetKindsInPlayTest, OnlyRestingIngredientsOfTheTargetsPicturesAreCollectedAtTheBottom) {
