@@ -28,9 +28,8 @@ Vec2 ToVec2(Vec2Int p) {
 /// Whether a pattern spans at least two rows and two columns (it is then placed on the group;
 /// a straight one is measured against the group's runs instead).
 bool IsTwoDimensional(const std::vector<ItemTemplate>& p) {
-  return std::any_of(p.begin(), p.end(), [](const ItemTemplate& t) {
-    return t.position.x > 0 && t.position.y > 0;
-  });
+  return std::any_of(p.begin(), p.end(),
+                     [](const ItemTemplate& t) { return t.position.x > 0 && t.position.y > 0; });
 }
 
 /// The shape cells of a cropped grid as a lookup by position.
@@ -45,8 +44,8 @@ class ShapeGrid {
     index_.assign(static_cast<size_t>(width_ * height_), -1);
     for (size_t i = 0; i < cells.size(); ++i) {
       const Vec2Int p = At(cells[i]);
-      if (cells[i].item && p.x >= 0 && p.y >= 0) index_[static_cast<size_t>(p.y * width_ + p.x)] =
-          static_cast<int>(i);
+      if (cells[i].item && p.x >= 0 && p.y >= 0)
+        index_[static_cast<size_t>(p.y * width_ + p.x)] = static_cast<int>(i);
     }
   }
   /// Index of the shape cell at `p`, or -1.
@@ -92,10 +91,10 @@ std::vector<ItemTemplate> GetLinearMatrix(const std::vector<ItemTemplate>& cells
     std::vector<ItemTemplate> group;
     for (const ItemTemplate& t : cells)
       if (t.item && (horizontal ? At(t).y : At(t).x) == line) group.push_back(t);
-    std::stable_sort(group.begin(), group.end(), [horizontal](const ItemTemplate& a,
-                                                              const ItemTemplate& b) {
-      return horizontal ? At(a).x < At(b).x : At(a).y < At(b).y;
-    });
+    std::stable_sort(group.begin(), group.end(),
+                     [horizontal](const ItemTemplate& a, const ItemTemplate& b) {
+                       return horizontal ? At(a).x < At(b).x : At(a).y < At(b).y;
+                     });
     run.clear();
     for (const ItemTemplate& t : group) {
       if (!run.empty()) {
@@ -168,17 +167,15 @@ void BonusItemCombiner::FillPatterns(std::vector<CombinePatterns> patterns) {
   bonusCombinesPatterns.clear();
   patterns.erase(std::remove_if(patterns.begin(), patterns.end(),
                                 [](const CombinePatterns& p) {
-                                  return std::any_of(
-                                      p.matrix.begin(), p.matrix.end(),
-                                      [](const CombinePatterns::ItemTemplates& g) {
-                                        return !g.HasShape();
-                                      });
+                                  return std::any_of(p.matrix.begin(), p.matrix.end(),
+                                                     [](const CombinePatterns::ItemTemplates& g) {
+                                                       return !g.HasShape();
+                                                     });
                                 }),
                  patterns.end());
-  std::stable_sort(patterns.begin(), patterns.end(),
-                   [](const CombinePatterns& a, const CombinePatterns& b) {
-                     return a.priority < b.priority;
-                   });
+  std::stable_sort(
+      patterns.begin(), patterns.end(),
+      [](const CombinePatterns& a, const CombinePatterns& b) { return a.priority < b.priority; });
   // Of several behaviours with one priority and kind, the first one's grids count.
   std::vector<std::pair<int32_t, ItemsTypes>> seen;
   for (const CombinePatterns& group : patterns) {
@@ -317,8 +314,7 @@ std::vector<ItemTemplate> BonusItemCombiner::ConvertCombine(const Combine& combi
   if (!any) return grid;
   grid.reserve(maxCols * maxRows);
   for (int r = 0; r < maxRows; ++r)
-    for (int c = 0; c < maxCols; ++c)
-      grid.emplace_back(ToVec2({c, r}), false);
+    for (int c = 0; c < maxCols; ++c) grid.emplace_back(ToVec2({c, r}), false);
   for (Item* item : combine.items) {
     const Vec2Int p = Combine::PositionOf(item);
     if (p.x < 0 || p.y < 0) continue;

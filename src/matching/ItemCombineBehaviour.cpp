@@ -22,7 +22,8 @@ CombinePatterns::ItemTemplates CombinePatterns::ParseGrid(const nlohmann::json& 
                                                           const std::string& file,
                                                           const std::string& field) {
   const std::string expected = "five strings of five characters, 'x' or '.'";
-  if (!rows.is_array() || rows.size() != maxRows) throw DataError(file, field, "expected " + expected);
+  if (!rows.is_array() || rows.size() != maxRows)
+    throw DataError(file, field, "expected " + expected);
   ItemTemplates grid;
   for (int r = 0; r < maxRows; ++r) {
     const nlohmann::json& row = rows[static_cast<size_t>(r)];
