@@ -50,9 +50,12 @@ bool CollectRunning(const std::vector<Ref<SceneObject>>& flights) {
 /// A piece on the field that landed and has not yet looked for its own matches.
 bool LandingChecksPending(const FieldBoard* field) {
   if (!field) return false;
-  for (const Item* item : field->GetItems(false, nullptr, true))
-    if (item->landingCheckPending && !item->destroying && item->gameObject()->activeInHierarchy())
+  for (const Ref<Square>& sq : field->squaresArray) {
+    const Item* item = sq ? sq->GetItem() : nullptr;
+    if (item && item->landingCheckPending && !item->destroying &&
+        item->gameObject()->activeInHierarchy())
       return true;
+  }
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "matching/BonusItemCombiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -32,47 +33,53 @@ bool IsTwoDimensional(const std::vector<ItemTemplate>& p) {
                      [](const ItemTemplate& t) { return t.position.x > 0 && t.position.y > 0; });
 }
 
-/// The shape cells of a cropped grid as a lookup by position.
+/// The shape cells of a group's cropped grid (at most 6 x 6) as a lookup by position.
 class ShapeGrid {
  public:
   explicit ShapeGrid(const std::vector<ItemTemplate>& cells) {
-    for (const ItemTemplate& t : cells) {
-      const Vec2Int p = At(t);
-      width_ = std::max(width_, p.x + 1);
-      height_ = std::max(height_, p.y + 1);
-    }
-    index_.assign(static_cast<size_t>(width_ * height_), -1);
+    index_.fill(-1);
     for (size_t i = 0; i < cells.size(); ++i) {
       const Vec2Int p = At(cells[i]);
-      if (cells[i].item && p.x >= 0 && p.y >= 0)
-        index_[static_cast<size_t>(p.y * width_ + p.x)] = static_cast<int>(i);
+      width_ = std::max(width_, p.x + 1);
+      height_ = std::max(height_, p.y + 1);
+      if (cells[i].item && p.x >= 0 && p.y >= 0 && p.x < kSide && p.y < kSide) {
+        index_[static_cast<size_t>(p.y * kSide + p.x)] = static_cast<int>(i);
+        ++shapes_;
+      }
     }
   }
   /// Index of the shape cell at `p`, or -1.
   int ShapeAt(Vec2Int p) const {
-    if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) return -1;
-    return index_[static_cast<size_t>(p.y * width_ + p.x)];
+    if (p.x < 0 || p.y < 0 || p.x >= kSide || p.y >= kSide) return -1;
+    return index_[static_cast<size_t>(p.y * kSide + p.x)];
   }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int shapes() const { return shapes_; }
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<int> index_;
+  static constexpr int kSide = BonusItemCombiner::maxCols;
+  std::array<int, kSide * kSide> index_{};
+  int width_ = 0, height_ = 0, shapes_ = 0;
 };
 
-/// Every shape cell of `p` moved by `offset` lies on a shape cell of `compare`; `found` gets
-/// those cells of `compare`, in its order.
+/// Every shape cell of `p` moved by `offset` lies on a shape cell of the group; `found` then gets
+/// those cells of the group, in its order.
 bool Covers(const std::vector<ItemTemplate>& compare, const ShapeGrid& grid,
             const std::vector<ItemTemplate>& p, Vec2Int offset, std::vector<ItemTemplate>& found) {
-  std::vector<bool> hit(compare.size(), false);
   for (const ItemTemplate& t : p) {
     if (!t.item) continue;
     const Vec2Int at = At(t);
-    const int i = grid.ShapeAt({at.x + offset.x, at.y + offset.y});
-    if (i < 0) return false;
-    hit[static_cast<size_t>(i)] = true;
+    if (grid.ShapeAt({at.x + offset.x, at.y + offset.y}) < 0) return false;
+  }
+  std::array<bool, BonusItemCombiner::maxCols * BonusItemCombiner::maxRows> hit{};
+  for (const ItemTemplate& t : p) {
+    if (!t.item) continue;
+    const Vec2Int at = At(t);
+    hit[static_cast<size_t>(grid.ShapeAt({at.x + offset.x, at.y + offset.y}))] = true;
   }
   found.clear();
-  for (size_t i = 0; i < compare.size(); ++i)
+  for (size_t i = 0; i < compare.size() && i < hit.size(); ++i)
     if (hit[i]) found.push_back(compare[i]);
   return true;
 }
@@ -189,6 +196,12 @@ void BonusItemCombiner::FillPatterns(std::vector<CombinePatterns> patterns) {
         Matrix m;
         m.matrix = SimplifyArray(turned);
         m.nodeItem = GetBaseNode(m.matrix);
+        m.twoDimensional = IsTwoDimensional(m.matrix);
+        for (const ItemTemplate& t : m.matrix) {
+          m.width = std::max(m.width, At(t).x + 1);
+          m.height = std::max(m.height, At(t).y + 1);
+          m.shapeCells += t.item ? 1 : 0;
+        }
         if (std::string(ToString(group.itemType)).find("MARMALADE") != std::string::npos)
           LogArray(m.matrix, "rotated");
         tm.matrices.push_back(std::move(m));
@@ -253,52 +266,88 @@ std::vector<ItemTemplate> BonusItemCombiner::SimplifyArray(const std::vector<Ite
   std::vector<ItemTemplate> out;
   if (!any) return out;
   out.reserve(static_cast<size_t>((hi.x - lo.x + 1) * (hi.y - lo.y + 1)));
-  for (int r = lo.y; r <= hi.y; ++r)
-    for (int c = lo.x; c <= hi.x; ++c) {
-      auto it = std::find_if(cells.begin(), cells.end(), [c, r](const ItemTemplate& t) {
-        const float dx = t.position.x - static_cast<float>(c);
-        const float dy = t.position.y - static_cast<float>(r);
-        return dx * dx + dy * dy < 1e-10f;
-      });
-      ItemTemplate cell = it != cells.end() ? it->DeepCopy() : ItemTemplate();
-      cell.position = ToVec2({c - lo.x, r - lo.y});
+  const int w = hi.x - lo.x + 1, h = hi.y - lo.y + 1;
+  // The first cell at each place of the rectangle (positions are whole numbers).
+  std::array<int, 8 * 8> first;
+  first.fill(-1);
+  const bool small = w <= 8 && h <= 8;
+  for (size_t i = 0; small && i < cells.size(); ++i) {
+    const Vec2Int p = At(cells[i]);
+    const int c = p.x - lo.x, r = p.y - lo.y;
+    if (c < 0 || r < 0 || c >= w || r >= h) continue;
+    int& slot = first[static_cast<size_t>(r * 8 + c)];
+    if (slot < 0) slot = static_cast<int>(i);
+  }
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const ItemTemplate* found = nullptr;
+      if (small) {
+        const int i = first[static_cast<size_t>(r * 8 + c)];
+        if (i >= 0) found = &cells[static_cast<size_t>(i)];
+      } else {
+        for (const ItemTemplate& t : cells)
+          if (At(t).x == c + lo.x && At(t).y == r + lo.y) {
+            found = &t;
+            break;
+          }
+      }
+      ItemTemplate cell = found ? found->DeepCopy() : ItemTemplate();
+      cell.position = ToVec2({c, r});
       out.push_back(cell);
     }
   return out;
 }
 
 Vec2 BonusItemCombiner::GetBaseNode(const std::vector<ItemTemplate>& cells) {
-  // Lines: rows first, then columns; a row or column with a gap in its shape gives none.
-  std::vector<std::vector<size_t>> lines;
-  for (const bool rows : {true, false}) {
-    std::vector<int> keys;
-    for (const ItemTemplate& t : cells)
-      if (t.item) keys.push_back(rows ? At(t).y : At(t).x);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (int key : keys) {
-      std::vector<size_t> line;
-      for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].item && (rows ? At(cells[i]).y : At(cells[i]).x) == key) line.push_back(i);
-      std::sort(line.begin(), line.end(), [&](size_t a, size_t b) {
-        return rows ? At(cells[a]).x < At(cells[b]).x : At(cells[a]).y < At(cells[b]).y;
-      });
-      const int first = rows ? At(cells[line.front()]).x : At(cells[line.front()]).y;
-      const int last = rows ? At(cells[line.back()]).x : At(cells[line.back()]).y;
-      if (last - first + 1 == static_cast<int>(line.size())) lines.push_back(std::move(line));
+  // Grids are at most 6 x 6 (a group) or 7 x 7 (a turned pattern): one shape cell per place.
+  constexpr int kSide = 8;
+  bool any = false;
+  Vec2Int lo{0, 0};
+  for (const ItemTemplate& t : cells)
+    if (t.item) {
+      const Vec2Int p = At(t);
+      lo = any ? Vec2Int{std::min(lo.x, p.x), std::min(lo.y, p.y)} : p;
+      any = true;
     }
+  if (!any) return {};
+  std::array<int, kSide * kSide> at;
+  at.fill(-1);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (!cells[i].item) continue;
+    const Vec2Int p = At(cells[i]);
+    const int c = p.x - lo.x, r = p.y - lo.y;
+    if (c < kSide && r < kSide && at[static_cast<size_t>(r * kSide + c)] < 0)
+      at[static_cast<size_t>(r * kSide + c)] = static_cast<int>(i);
   }
-  std::vector<size_t> score(cells.size(), 0);
-  std::vector<size_t> listing;
-  for (const auto& line : lines)
-    for (size_t i : line) {
-      score[i] += line.size();
-      if (std::find(listing.begin(), listing.end(), i) == listing.end()) listing.push_back(i);
+  // Lines: rows first, then columns; a row or column with a gap in its shape gives none. Each
+  // cell scores the lengths of its lines; ties go to the cell listed first.
+  std::array<int, kSide * kSide> score{}, rank;
+  rank.fill(-1);
+  int listed = 0;
+  for (const bool rows : {true, false})
+    for (int a = 0; a < kSide; ++a) {
+      int first = -1, last = -1, count = 0;
+      for (int b = 0; b < kSide; ++b)
+        if (at[static_cast<size_t>(rows ? a * kSide + b : b * kSide + a)] >= 0) {
+          if (first < 0) first = b;
+          last = b;
+          ++count;
+        }
+      if (count == 0 || last - first + 1 != count) continue;
+      for (int b = first; b <= last; ++b) {
+        const size_t k = static_cast<size_t>(rows ? a * kSide + b : b * kSide + a);
+        score[k] += count;
+        if (rank[k] < 0) rank[k] = listed++;
+      }
     }
-  size_t best = cells.size();
-  for (size_t i : listing)
-    if (best == cells.size() || score[i] > score[best]) best = i;
-  return best == cells.size() ? Vec2{} : cells[best].position;
+  size_t best = at.size();
+  for (size_t k = 0; k < at.size(); ++k) {
+    if (rank[k] < 0) continue;
+    if (best == at.size() || score[k] > score[best] ||
+        (score[k] == score[best] && rank[k] < rank[best]))
+      best = k;
+  }
+  return best == at.size() ? Vec2{} : cells[static_cast<size_t>(at[best])].position;
 }
 
 std::vector<ItemTemplate> BonusItemCombiner::ConvertCombine(const Combine& combine) {
@@ -338,24 +387,44 @@ ItemsTypes BonusItemCombiner::GetCombineType(ItemsTypes prioritiseItem,
 
 // ---- Matching -----------------------------------------------------------------------------
 
+/// The group being classified, with what every pattern test reads of it.
+struct BonusItemCombiner::Group {
+  explicit Group(std::vector<ItemTemplate> c)
+      : cells(std::move(c)), grid(cells), base(At(ItemTemplate(GetBaseNode(cells), false))) {}
+  const std::vector<ItemTemplate>& Run(bool horizontal) {
+    std::vector<ItemTemplate>& run = horizontal ? lx : ly;
+    bool& done = horizontal ? lxDone : lyDone;
+    if (!done) run = GetLinearMatrix(cells, horizontal);
+    done = true;
+    return run;
+  }
+
+  std::vector<ItemTemplate> cells;
+  ShapeGrid grid;
+  Vec2Int base;  ///< node cell
+
+ private:
+  std::vector<ItemTemplate> lx, ly;
+  bool lxDone = false, lyDone = false;
+};
+
 ItemsTypes BonusItemCombiner::GetBonusCombine(const Combine& combine,
                                               std::vector<ItemTemplate>& foundItems,
                                               ItemsTypes prioritiseItem) {
   foundItems.clear();
   if (bonusCombinesPatterns.empty()) return ItemsTypes::NONE;
-  const std::vector<ItemTemplate> compare = ConvertCombine(combine);
-  if (compare.empty()) return ItemsTypes::NONE;
-  const Vec2 base = GetBaseNode(compare);
-  LogArray(compare, "compare origin");
+  std::vector<ItemTemplate> cells = ConvertCombine(combine);
+  if (cells.empty()) return ItemsTypes::NONE;
+  Group group(std::move(cells));
+  LogArray(group.cells, "compare origin");
   for (const TypeMatrix& tm : bonusCombinesPatterns)
     for (const Matrix& m : tm.matrices) {
-      std::vector<ItemTemplate> p = m.DeepCopy().matrix;
-      if (IsTwoDimensional(p)) {
-        const Vec2 shift{base.x - m.nodeItem.x, base.y - m.nodeItem.y};
-        for (ItemTemplate& t : p) t.position = {t.position.x + shift.x, t.position.y + shift.y};
-      }
-      LogArray(p, "pattern ");
-      if (!CompareMatrix(compare, std::move(p), foundItems)) continue;
+      // More cells than the group has, or wider or taller than it, never fits.
+      if (m.shapeCells > group.grid.shapes()) continue;
+      if (m.twoDimensional && (m.width > group.grid.width() || m.height > group.grid.height()))
+        continue;
+      LogArray(m.matrix, "pattern ");
+      if (!CompareMatrix(group, m, foundItems)) continue;
       LogArray(foundItems, "compare found");
       LogArray(m.matrix, "pattern found");
       const ItemsTypes kind = GetCombineType(prioritiseItem, {tm.itemType});
@@ -366,32 +435,37 @@ ItemsTypes BonusItemCombiner::GetBonusCombine(const Combine& combine,
   return ItemsTypes::NONE;
 }
 
-bool BonusItemCombiner::CompareMatrix(const std::vector<ItemTemplate>& compare,
-                                      std::vector<ItemTemplate> p,
+bool BonusItemCombiner::CompareMatrix(Group& group, const Matrix& m,
                                       std::vector<ItemTemplate>& foundItems) {
+  const std::vector<ItemTemplate>& p = m.matrix;
   if (p.empty()) return false;
-  if (IsTwoDimensional(p)) {
-    const ShapeGrid grid(compare);
-    if (Covers(compare, grid, p, {0, 0}, foundItems)) return true;
-    // Extra cells of the group do not matter: try the pattern's corner on every cell.
+  if (m.twoDimensional) {
+    // First with the node cells on each other, then with the pattern's corner on every cell of
+    // the group: cells of the group outside the pattern do not matter.
+    const Vec2Int node = At(ItemTemplate(m.nodeItem, false));
+    if (Covers(group.cells, group.grid, p, {group.base.x - node.x, group.base.y - node.y},
+               foundItems))
+      return true;
     const Vec2Int corner = At(p.front());
-    for (const ItemTemplate& k : compare) {
+    for (const ItemTemplate& k : group.cells) {
       const Vec2Int at = At(k);
-      if (Covers(compare, grid, p, {at.x - corner.x, at.y - corner.y}, foundItems)) return true;
+      if (at.x - corner.x + m.width > group.grid.width() ||
+          at.y - corner.y + m.height > group.grid.height())
+        continue;
+      if (Covers(group.cells, group.grid, p, {at.x - corner.x, at.y - corner.y}, foundItems))
+        return true;
     }
     foundItems.clear();
     return false;
   }
-  const std::vector<ItemTemplate> lx = GetLinearMatrix(compare, true);
-  const std::vector<ItemTemplate> ly = GetLinearMatrix(compare, false);
   bool matched = false;
   const size_t columns = DistinctAxis(p, true), rows = DistinctAxis(p, false);
-  if (columns <= lx.size() && columns == p.size()) {
-    foundItems = lx;
+  if (columns == p.size() && columns <= group.Run(true).size()) {
+    foundItems = group.Run(true);
     matched = true;
   }
-  if (rows <= ly.size() && rows == p.size()) {
-    foundItems = ly;
+  if (rows == p.size() && rows <= group.Run(false).size()) {
+    foundItems = group.Run(false);
     matched = true;
   }
   return matched;

@@ -26,6 +26,9 @@ class BonusItemCombiner {
   struct Matrix {
     std::vector<ItemTemplate> matrix;  ///< row by row
     Vec2 nodeItem;
+    /// Derived when loaded: a group is only tried against orientations that can fit in it.
+    int width = 0, height = 0, shapeCells = 0;
+    bool twoDimensional = false;
     Matrix DeepCopy() const { return *this; }
   };
   /// The orientations of one pattern grid of a kind.
@@ -70,8 +73,9 @@ class BonusItemCombiner {
 
  private:
   void FillPatterns(std::vector<CombinePatterns> patterns);
-  static bool CompareMatrix(const std::vector<ItemTemplate>& compare, std::vector<ItemTemplate> p,
-                            std::vector<ItemTemplate>& foundItems);
+  struct Group;
+  /// Whether the orientation `m`, its node on the group's, lies within the group.
+  static bool CompareMatrix(Group& group, const Matrix& m, std::vector<ItemTemplate>& foundItems);
   void LogArray(const std::vector<ItemTemplate>& cells, const std::string& label) const;
 
   DebugSettings debugSettings_ = DebugSettings::Release();
