@@ -32,6 +32,7 @@
 #include "items/NestedColor.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
+#include "matching/ItemCombineBehaviour.h"
 #include "platform/Template.h"
 #include "services/ObjectPooler.h"
 #include "services/PoolBehaviour.h"
@@ -75,6 +76,7 @@ void RegisterGameComponents() {
   Templates::Register<ExplosionAround>("ExplosionAround");
   Templates::Register<PopupScore>("PopupScore");
   Templates::Register<DestroyingPipeline>("DestroyingPipeline");
+  Templates::Register<ItemCombineBehaviour>("ItemCombineBehaviour");
   // Targets.
   Templates::Register<TargetComponent>("TargetComponent");
   Templates::Register<AnimateItems>("AnimateItems");

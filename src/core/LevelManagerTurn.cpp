@@ -47,6 +47,18 @@ bool CollectRunning(const std::vector<Ref<SceneObject>>& flights) {
                      [](const Ref<SceneObject>& f) { return static_cast<bool>(f); });
 }
 
+/// A piece on the field that landed and has not yet looked for its own matches.
+bool LandingChecksPending(const FieldBoard* field) {
+  if (!field) return false;
+  for (const Ref<Square>& sq : field->squaresArray) {
+    const Item* item = sq ? sq->GetItem() : nullptr;
+    if (item && item->landingCheckPending && !item->destroying &&
+        item->gameObject()->activeInHierarchy())
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LevelManager::FindMatches() {
@@ -93,6 +105,8 @@ Routine LevelManager::FallingDown() {
     co_await WaitWhileDestroying();
     co_await WaitWhile([this] { return StopFall(); });
     co_await WaitWhileFall(false);
+    // A landed piece checks its own matches a moment later; what it finds belongs to this turn.
+    co_await WaitWhile([this] { return LandingChecksPending(Field()); });
     co_await WaitWhileCollect();
 
     const FieldBoard* field = Field();
@@ -115,6 +129,8 @@ Routine LevelManager::FallingDown() {
         if (Item* chosen = NextRandomOrNull(c.items)) chosen->SetNextType(c.nextType);
         for (Item* item : c.items)
           if (item) item->destroyNext = true;
+        // Matches the turn itself takes are part of the cascade as much as the moved pieces'.
+        ++combo;
       }
     }
     if (!CollectRunning(animateItems) && levelData)

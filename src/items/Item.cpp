@@ -187,7 +187,7 @@ void Item::InitItem() {
     a->ResetTrigger("disappear");
     a->SetEnabled(true);
   }
-  destroyRoutineStarted = destroying = falling = destroyNext = false;
+  destroyRoutineStarted = destroying = falling = destroyNext = landingCheckPending = false;
   tutorialItem = dragThis = globalExplEffect = false;
   previousSquare.reset();
   marmaladeTarget.reset();

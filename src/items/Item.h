@@ -117,6 +117,8 @@ class Item : public ItemBehaviour,
   bool tutorialUsableItem = false;
   bool globalExplEffect = false;  ///< show the replacement flash when destroyed
   bool destroyNext = false;       ///< queued for destruction by the turn
+  /// Landed, and its own match check has not run yet: the turn waits for it.
+  bool landingCheckPending = false;
   bool dontDestroyOnThisMove = false;
   std::optional<ItemForEditor> itemForEditor;  ///< the level-file piece this was made from
   bool dontDestroyForThisCombine = false;

@@ -367,7 +367,19 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
     co_return;
   }
   ResetAnimTransform();
-  co_await WaitForSeconds(kLandingCheckDelay);
+  // The turn holds its search until this check has run, so that what the landing completes
+  // belongs to the same turn.
+  {
+    // Cleared however the wait ends: a routine stopped meanwhile must not hold the turn.
+    struct Pending {
+      Ref<Item> item;
+      ~Pending() {
+        if (item) item->landingCheckPending = false;
+      }
+    } pending{Ref<Item>(this)};
+    landingCheckPending = true;
+    co_await WaitForSeconds(kLandingCheckDelay);
+  }
 
   // Landing check. A same-coloured neighbour still falling will complete the line later; the
   // turn finds it then.

@@ -197,6 +197,72 @@ TEST_F(TurnPipelineTest, PraiseNeedsThreeMatches) {
   EXPECT_EQ(combos, 1);
 }
 
+// Every match of the cascade counts, also those the turn's own search takes: three lines at rest
+// are praised. The shipped patterns make the bonus pieces.
+TEST_F(TurnPipelineTest, TheTurnsOwnMatchesCountForThePraise) {
+  Paint({"aaa", "bcb", "ddd", "cbc", "eee"});
+  StartTurn();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(combos, 1);
+  EXPECT_EQ(turnEnds, 1);
+}
+
+// A crossing of two lines is one group: it clears whole, leaves its package and the turn ends
+// once, with no line left behind for a landing piece to take after the end.
+TEST_F(TurnPipelineTest, ACrossingClearsWholeAndEndsTheTurnOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"L", {"aaab", "acbc", "abcb", "bcbc"}},
+      {"T", {"aaab", "cabc", "bacb", "cbcb"}},
+      {"cross", {"bacb", "aaab", "cacb", "bcbc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    turnEnds = 0;
+    Paint(c.rows);
+    std::vector<Item*> crossing;
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col)
+        if (c.rows[static_cast<size_t>(row)][static_cast<size_t>(col)] == 'a')
+          crossing.push_back(Piece(col, row));
+    StartTurn();
+    ASSERT_TRUE(Settle());
+    world.Step(2, kDt);
+    EXPECT_EQ(turnEnds, 1);
+    int packages = 0, left = 0;
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col)
+        if (Item* i = Piece(col, row)) {
+          packages += i->currentType == ItemsTypes::PACKAGE;
+          left += std::find(crossing.begin(), crossing.end(), i) != crossing.end();
+        }
+    EXPECT_EQ(packages, 1);
+    EXPECT_EQ(left, 0) << "every piece of the crossing went";
+    lm->fieldBoards.clear();
+    cascade::Destroy(field->gameObject());
+    world.Frame(kDt);
+  }
+}
+
+// A piece that lands into a 2 x 2 square takes it as its own match: the turn waits for that check
+// and ends once, after the marmalade piece is made.
+TEST_F(TurnPipelineTest, ALandingsOwnMatchBelongsToTheTurn) {
+  Paint({"ba", "ac", "aa"});
+  Piece(1, 1)->DestroyItem(false, true, nullptr, false);
+  StartTurn();
+  ASSERT_TRUE(Settle());
+  world.Step(2, kDt);
+  EXPECT_EQ(turnEnds, 1);
+  int marmalades = 0;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 2; ++col)
+      if (Item* i = Piece(col, row)) marmalades += i->currentType == ItemsTypes::MARMALADE;
+  EXPECT_EQ(marmalades, 1);
+}
+
 // A destruction that never ends is done again after a second, without a score popup, and the
 // turn goes on.
 TEST_F(TurnPipelineTest, AStuckDestructionIsRescuedAfterOneSecond) {

@@ -113,7 +113,8 @@ class CombineManagerTest : public ::testing::Test {
 
   World world;
   std::unique_ptr<test::MatchBoard> board;
-  CombineManager manager;
+  /// Without bonus patterns, whatever data an earlier test left in place.
+  CombineManager manager{std::make_unique<BonusItemCombiner>(std::vector<CombinePatterns>{})};
   std::unique_ptr<CombineManager> patterned;
 };
 
