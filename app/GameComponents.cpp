@@ -21,6 +21,8 @@
 #include "items/FireworkSplash.h"
 #include "items/IColorableComponent.h"
 #include "items/ItemIngredient.h"
+#include "items/Lightning.h"
+#include "items/MarmaladeFly.h"
 #include "items/ItemMarmalade.h"
 #include "items/ItemMulticolor.h"
 #include "items/ItemPackage.h"
@@ -62,6 +64,8 @@ void RegisterGameComponents() {
   Templates::Register<ItemPackage>("ItemPackage");
   Templates::Register<ItemMulticolor>("ItemMulticolor");
   Templates::Register<ItemMarmalade>("ItemMarmalade");
+  Templates::Register<MarmaladeFly>("MarmaladeFly");
+  Templates::Register<Lightning>("Lightning");
   Templates::Register<ItemIngredient>("ItemIngredient");
   Templates::Register<ItemSpiral>("ItemSpiral");
   Templates::Register<itemTimeBomb>("itemTimeBomb");
