@@ -7,9 +7,9 @@
 #include "core/GameBlocker.h"
 #include "core/LevelManager.h"
 #include "platform/Record.h"
-#include "platform/World.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
+#include "platform/World.h"
 
 namespace cascade {
 

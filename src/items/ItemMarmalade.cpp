@@ -101,8 +101,8 @@ void ItemMarmalade::Check(Item* item1, Item* item2) {
 }
 
 void ItemMarmalade::CreateMarmalade(ItemsTypes k) {
-  const bool jelly = OnJelly(this) ||
-                     (LevelManager::THIS && OnJelly(LevelManager::THIS->lastSwitchedItem.get()));
+  const bool jelly =
+      OnJelly(this) || (LevelManager::THIS && OnJelly(LevelManager::THIS->lastSwitchedItem.get()));
   // The piece splits into its flights: its own picture goes, the flights show.
   if (itemAnimTransform && itemAnimTransform != &transform())
     for (Renderer* r : itemAnimTransform->gameObject()->GetComponentsInChildren<Renderer>(true))

@@ -214,8 +214,8 @@ Routine ItemMulticolor::SetTypeByColor(Ref<ItemMulticolor> self, Ref<Item> item2
   auto convert = [self, kind](Item* piece) {
     ItemsTypes next = kind;
     if (IsStriped(kind))
-      next = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPED
-                                      : ItemsTypes::HORIZONTAL_STRIPED;
+      next =
+          Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPED : ItemsTypes::HORIZONTAL_STRIPED;
     const Vec3 at = piece->transform().position();
     piece->SetNextType(next);
     piece->ChangeType(nullptr, false, true);

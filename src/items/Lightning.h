@@ -21,11 +21,11 @@ class Lightning : public Component {
  public:
   static constexpr int32_t kMaxSegments = 32;
   int32_t segments = 6;
-  float width = 0.16f;          ///< world units
-  float jitter = 0.18f;         ///< largest sideways offset of a joint, world units
+  float width = 0.16f;           ///< world units
+  float jitter = 0.18f;          ///< largest sideways offset of a joint, world units
   float flickerSeconds = 0.05f;  ///< how long the joints keep their places
-  float lifetime = 0.5f;        ///< seconds until fully faded
-  float sparkSize = 0.7f;       ///< world units
+  float lifetime = 0.5f;         ///< seconds until fully faded
+  float sparkSize = 0.7f;        ///< world units
   std::string sortingLayerName = "Effects";
   std::shared_ptr<Sprite> boltSprite;
   std::shared_ptr<Sprite> sparkSprite;

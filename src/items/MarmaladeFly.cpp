@@ -380,12 +380,11 @@ void MarmaladeFly::ReachItem() {
         sq->SetType(SquareTypes::JellyBlock, 1, SquareTypes::NONE, 1);
       if (callback) callback();
     } else if (Item* piece = targetPiece_.get()) {
-      if (Square* sq = piece->square.get();
-          setJelly && sq && sq->type != SquareTypes::JellyBlock)
+      if (Square* sq = piece->square.get(); setJelly && sq && sq->type != SquareTypes::JellyBlock)
         sq->SetType(SquareTypes::JellyBlock, 1, SquareTypes::NONE, 1);
       if (callback) callback();
-      const bool turnable = piece->currentType == ItemsTypes::NONE ||
-                            piece->currentType == ItemsTypes::MULTICOLOR;
+      const bool turnable =
+          piece->currentType == ItemsTypes::NONE || piece->currentType == ItemsTypes::MULTICOLOR;
       if (nextItemType == ItemsTypes::NONE || !turnable) {
         piece->DestroyItem(true, true, own, false);
       } else {
@@ -424,7 +423,8 @@ void MarmaladeFly::LateUpdate() {
     }
     const float k = 1 - static_cast<float>(i + 1) / static_cast<float>(trail_.size() + 1);
     dot->SetEnabled(true);
-    dot->transform().SetPosition({trailPoints_[at].x, trailPoints_[at].y, trailPoints_[at].z + 0.01f});
+    dot->transform().SetPosition(
+        {trailPoints_[at].x, trailPoints_[at].y, trailPoints_[at].z + 0.01f});
     dot->size = {trailSize * (0.4f + 0.6f * k), trailSize * (0.4f + 0.6f * k)};
     dot->color.a = k;
   }

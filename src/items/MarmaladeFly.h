@@ -27,8 +27,7 @@ struct MarmaladeUtils {
   /// Keeps the entries that exist, are not marked by another flight, are not `own` (the
   /// flight's marmalade piece) and whose piece, if any, is not being destroyed.
   static std::vector<IMarmaladeTargetable*> MarmaladeCondition(
-      const std::vector<IMarmaladeTargetable*>& list, const SceneObject* flight,
-      const Item* own);
+      const std::vector<IMarmaladeTargetable*>& list, const SceneObject* flight, const Item* own);
 };
 
 /// One flying piece: a child of a marmalade piece that rests hidden on it. Launched, it lifts
@@ -51,7 +50,7 @@ class MarmaladeFly : public Component {
   static constexpr const char* kFlightLayer = "Effects";
   static constexpr int32_t kFlightOrder = 10;
 
-  std::string explosionTemplate;  ///< effect where the flight lands
+  std::string explosionTemplate;   ///< effect where the flight lands
   std::function<void()> callback;  ///< runs when a target is reached
   bool reachedTarget = false;
   /// Kind a simple or multicolour target becomes before it goes off; NONE destroys it as it is.
