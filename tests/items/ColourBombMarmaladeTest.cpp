@@ -346,3 +346,23 @@ TEST_F(BonusPairTest, LevelGivenTargetsComeFirstAndDoNotOutliveTheirUse) {
 }
 
 }  // namespace cascade::test
+
+namespace cascade::test {
+
+TEST_F(BonusPairTest, TheTurnEndsOnlyAfterTheLastFlightHasLanded) {
+  Row(".1234");
+  Item* marmalade = Replace(0, ItemsTypes::MARMALADE, 0);
+  auto* m = static_cast<ItemMarmalade*>(marmalade);
+  bool flyingAtTurnEnd = false, ended = false;
+  auto token = LevelManager::OnTurnEnd.Subscribe([&] {
+    ended = true;
+    for (const Ref<MarmaladeFly>& f : m->marmalades) flyingAtTurnEnd |= f && f->Flying();
+  });
+  marmalade->DestroyItem(false, true, nullptr, false);
+  world.Step(4, kDt);
+  LevelManager::OnTurnEnd.Unsubscribe(token);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(flyingAtTurnEnd);
+}
+
+}  // namespace cascade::test
