@@ -32,6 +32,10 @@ void ItemMarmalade::Awake() {
 }
 
 void ItemMarmalade::InitItem() {
+  bool airborne = false;
+  for (const Ref<MarmaladeFly>& fly : marmalades) airborne = airborne || (fly && fly->Flying());
+  // A late start of the same use (the visual's delayed wake-up) must not call flights back.
+  if (airborne) return;
   destroyStarted = false;
   noMarmaladeLaunch = false;
   onLanded_.clear();
