@@ -4,12 +4,10 @@
 
 #include "board/FieldBoard.h"
 #include "board/Square.h"
-#include "core/GameBlocker.h"
 #include "core/LevelManager.h"
 #include "platform/Record.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
-#include "platform/World.h"
 
 namespace cascade {
 
@@ -36,12 +34,6 @@ void ItemKind::SetOrder(int order) {
                      return a->sortingOrder < b->sortingOrder;
                    });
   for (SpriteRenderer* r : renderers) r->sortingOrder = order++;
-}
-
-void ItemKind::ReleaseSwapBlockers(Item* item1, Item* item2) {
-  for (Item* i : {item1, item2})
-    if (i && i->gameObject())
-      for (GameBlocker* b : i->gameObject()->GetComponents<GameBlocker>()) cascade::Destroy(b);
 }
 
 FieldBoard* ItemKind::PlayField() const {

@@ -27,11 +27,6 @@ class ItemKind : public Item, public IItemInterface {
   /// The field the piece plays on: its own, its square's, else the session's.
   FieldBoard* PlayField() const;
 
- protected:
-  /// Drops the fall blockers a bonus swap put on its pieces: a kept pair must let the board
-  /// fall again once its combination has started.
-  static void ReleaseSwapBlockers(Item* item1, Item* item2);
-
  private:
   bool templateActivateByExplosion_ = true;
 };

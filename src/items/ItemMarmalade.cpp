@@ -94,7 +94,6 @@ void ItemMarmalade::Destroy(Item* item1, Item* item2) {
 }
 
 void ItemMarmalade::Check(Item* item1, Item* item2) {
-  ReleaseSwapBlockers(item1, item2);
   if (item2 && item2->currentType != ItemsTypes::NONE) {
     if (item2->currentType == ItemsTypes::MULTICOLOR)
       item2->Check(item2, item1);
@@ -121,12 +120,14 @@ void ItemMarmalade::CreateMarmalade(ItemsTypes k) {
     f->SetDirection(Random::Range(0, 2) == 0 ? Vec3{-1, 0, 0} : Vec3{1, 0, 0});
     f->StartFly();
   }
+  longDestroying = true;
   StartCoroutine(WaitForReachTarget());
 }
 
 Routine ItemMarmalade::WaitForReachTarget() {
   auto flying = [this] { return AnyFlying(); };
   co_await WaitWhile(flying);
+  longDestroying = false;
   std::vector<std::function<void()>> done;
   done.swap(onLanded_);
   for (auto& fn : done)

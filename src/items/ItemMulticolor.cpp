@@ -46,7 +46,7 @@ void ItemMulticolor::OnTakenFromPool() {
   ItemKind::OnTakenFromPool();
   // A reused piece starts clean: jelly spreading and the effect belong to one use only.
   jellySpread = false;
-  effectRunning_ = false;
+  longDestroying = false;
   onFinished_.clear();
 }
 
@@ -54,11 +54,11 @@ void ItemMulticolor::Claim() {
   destroying = true;
   // The effect owns the removal; a later DestroyItem must not start the common routine again.
   destroyRoutineStarted = true;
-  effectRunning_ = true;
+  longDestroying = true;
 }
 
 void ItemMulticolor::Finish() {
-  effectRunning_ = false;
+  longDestroying = false;
   std::vector<std::function<void()>> done;
   done.swap(onFinished_);
   for (auto& fn : done)
@@ -66,7 +66,7 @@ void ItemMulticolor::Finish() {
 }
 
 void ItemMulticolor::SecondPartDestroyAnimation(std::function<void()> callback) {
-  if (!effectRunning_) {
+  if (!longDestroying) {
     if (callback) callback();
     return;
   }
@@ -83,8 +83,7 @@ void ItemMulticolor::Check(Item* item1, Item* item2) {
   if (!item2) return;
   for (const Item* i : {item1, item2})
     if (i && i->square && i->square->type == SquareTypes::JellyBlock) jellySpread = true;
-  ReleaseSwapBlockers(item1, item2);
-  if (effectRunning_ || (!item2->Combinable && item2->currentType != ItemsTypes::MULTICOLOR)) {
+  if (longDestroying || (!item2->Combinable && item2->currentType != ItemsTypes::MULTICOLOR)) {
     AskForTurn();
     return;
   }
@@ -120,7 +119,7 @@ void ItemMulticolor::Check(Item* item1, Item* item2) {
       break;
     default:
       // Nothing to combine: the piece goes back to the board's care.
-      effectRunning_ = false;
+      longDestroying = false;
       destroying = false;
       destroyRoutineStarted = false;
       break;
@@ -135,7 +134,7 @@ void ItemMulticolor::Destroy(Item* item1, Item* item2) {
     return;
   }
   // A second destruction while the effect runs (or after it) takes nothing more.
-  if (effectRunning_) return;
+  if (longDestroying) return;
   if (Square* sq = square.get(); sq && sq->type == SquareTypes::WireBlock) sq->DestroyBlock(false);
   if (LevelManager::GetGameStatus() == GameState::PreWinAnimations)
     if (const FieldBoard* f = PlayField())

@@ -56,12 +56,12 @@ class ItemMulticolor : public ItemKind, public ILongDestroyable {
   void CreateLightning(Vec3 pos1, Vec3 pos2);
 
   /// Whether the colour effect or the sweep is under way.
-  bool EffectRunning() const { return effectRunning_; }
+  bool EffectRunning() const { return longDestroying; }
 
   // ILongDestroyable
   void SecondPartDestroyAnimation(std::function<void()> callback) override;
-  bool CanBeStarted() override { return effectRunning_; }
-  bool IsAnimationFinished() override { return !effectRunning_; }
+  bool CanBeStarted() override { return longDestroying; }
+  bool IsAnimationFinished() override { return !longDestroying; }
   int GetPriority() override { return 0; }
 
  private:
@@ -71,7 +71,6 @@ class ItemMulticolor : public ItemKind, public ILongDestroyable {
   /// A jelly layer under `piece` when the effect spreads jelly.
   void SpreadJelly(Item* piece) const;
 
-  bool effectRunning_ = false;
   std::vector<std::function<void()>> onFinished_;
 };
 

@@ -43,15 +43,17 @@ class BonusPairTest : public ItemBoardTest {
     for (Item* p : field->GetItems()) n += p->color() == color && !p->destroying;
     return n;
   }
-  /// The kept swap as the swap hands it over: the dragged piece carries the swap's fall blocker.
+  /// The kept swap as the swap routine hands it over: the fall blocker of a bonus pair without
+  /// a multicolour piece, the dragged piece's combination, then the blocker's release.
   void Swap(Item* dragged, Item* other) {
-    dragged->gameObject()->AddComponent<GameBlocker>();
     lm->lastDraggedItem = dragged;
     lm->lastSwitchedItem = other;
-    world.Frame(kDt);  // the blocker registers
-    ASSERT_TRUE(lm->StopFall());
+    swapBlocker = dragged->BonusesAnimation(dragged, other);
+    world.Frame(kDt);
     dragged->Check(dragged, other);
+    Item::ReleaseSwapBlocker(swapBlocker.get(), dragged, other);
   }
+  Ref<GameBlocker> swapBlocker;
   /// Steps until the turn is over and nothing is destroying, at most `seconds`.
   bool Settle(double seconds) {
     for (double t = 0; t < seconds; t += kDt) {
@@ -86,7 +88,8 @@ TEST_F(BonusPairTest, AMulticolourPairTakesThePartnersColourAndTheBoardComesToRe
   const Case cases[] = {
       {ItemsTypes::NONE, true},
       {ItemsTypes::VERTICAL_STRIPED, true},
-      {ItemsTypes::HORIZONTAL_STRIPED, false},
+      // Vertical: on one row a horizontal partner's own line takes the pieces before they turn.
+      {ItemsTypes::VERTICAL_STRIPED, false},
       {ItemsTypes::PACKAGE, true},
       {ItemsTypes::PACKAGE, false},
       {ItemsTypes::MARMALADE, true},
@@ -101,8 +104,8 @@ TEST_F(BonusPairTest, AMulticolourPairTakesThePartnersColourAndTheBoardComesToRe
     Item* partner = Replace(1, c.partner, 0);
     Ref<Item> keepMulti(multi);
     c.dragMulticolor ? Swap(multi, partner) : Swap(partner, multi);
+    EXPECT_FALSE(swapBlocker) << "a pair with a multicolour piece holds no falls";
     world.Step(0.3, kDt);
-    EXPECT_FALSE(lm->StopFall()) << "the swap's fall blocker is gone";
     if (c.partner != ItemsTypes::NONE) {
       // The simple pieces of the partner's colour have become its kind meanwhile.
       for (int col : {3, 5, 7}) {
@@ -165,7 +168,8 @@ TEST_F(BonusPairTest, TheRescueOfStuckPiecesNeitherRepeatsNorRescoresAWipe) {
 TEST_F(BonusPairTest, ADestroyedMulticolourTakesTheHittersColourElseNeverTheLastColour) {
   Row("..1020103");
   Item* multi = Replace(0, ItemsTypes::MULTICOLOR, 0);
-  Item* striped = Replace(1, ItemsTypes::HORIZONTAL_STRIPED, 2);
+  // Vertical, so that on one row its own line takes nothing else.
+  Item* striped = Replace(1, ItemsTypes::VERTICAL_STRIPED, 2);
   multi->DestroyItem(false, true, striped, false);
   EXPECT_TRUE(Settle(5));
   EXPECT_EQ(Count(2), 0);
@@ -242,7 +246,8 @@ TEST_F(BonusPairTest, MarmaladePairs) {
   const Case cases[] = {
       {ItemsTypes::NONE, true, 0, 0},
       {ItemsTypes::VERTICAL_STRIPED, true, 3, 3},
-      {ItemsTypes::HORIZONTAL_STRIPED, false, 3, 3},
+      // Vertical: on one row a horizontal partner's own line leaves the flights nothing to turn.
+      {ItemsTypes::VERTICAL_STRIPED, false, 3, 3},
       {ItemsTypes::PACKAGE, false, 3, 3},
       {ItemsTypes::MARMALADE, true, 6, 0},
   };
@@ -256,9 +261,8 @@ TEST_F(BonusPairTest, MarmaladePairs) {
     Ref<Item> keepMarmalade(marmalade), keepPartner(partner);
     Audio::TakePlayed();
     c.dragMarmalade ? Swap(marmalade, partner) : Swap(partner, marmalade);
-    world.Frame(kDt);
-    EXPECT_FALSE(lm->StopFall()) << "the swap's fall blocker is gone";
     EXPECT_TRUE(Settle(10));
+    EXPECT_FALSE(swapBlocker) << "the swap's fall blocker is gone";
     const int before = 9;
     int conversions = 0;
     for (const std::string& clip : Audio::TakePlayed())
