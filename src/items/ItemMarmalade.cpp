@@ -25,7 +25,7 @@ bool OnJelly(const Item* item) {
 }  // namespace
 
 void ItemMarmalade::Awake() {
-  ItemKind::Awake();
+  LongDestroyingKind::Awake();
   marmalades.clear();
   for (MarmaladeFly* fly : gameObject()->GetComponentsInChildren<MarmaladeFly>(true))
     marmalades.emplace_back(fly);
@@ -38,10 +38,9 @@ void ItemMarmalade::InitItem() {
   if (airborne) return;
   destroyStarted = false;
   noMarmaladeLaunch = false;
-  onLanded_.clear();
   for (const Ref<MarmaladeFly>& fly : marmalades)
     if (MarmaladeFly* f = fly.get()) f->gameObject()->SetActive(true);
-  ItemKind::InitItem();
+  LongDestroyingKind::InitItem();
   // The common start shows every renderer of the piece; the flights rest hidden on it.
   for (const Ref<MarmaladeFly>& fly : marmalades)
     if (MarmaladeFly* f = fly.get()) f->Rest();
@@ -51,14 +50,6 @@ bool ItemMarmalade::AnyFlying() const {
   for (const Ref<MarmaladeFly>& fly : marmalades)
     if (const MarmaladeFly* f = fly.get(); f && f->gameObject()->activeInHierarchy()) return true;
   return false;
-}
-
-void ItemMarmalade::SecondPartDestroyAnimation(std::function<void()> callback) {
-  if (IsAnimationFinished()) {
-    if (callback) callback();
-    return;
-  }
-  onLanded_.push_back(std::move(callback));
 }
 
 void ItemMarmalade::Destroy(Item* item1, Item* item2) {
@@ -120,18 +111,14 @@ void ItemMarmalade::CreateMarmalade(ItemsTypes k) {
     f->SetDirection(Random::Range(0, 2) == 0 ? Vec3{-1, 0, 0} : Vec3{1, 0, 0});
     f->StartFly();
   }
-  longDestroying = true;
+  BeginLongDestroy();
   StartCoroutine(WaitForReachTarget());
 }
 
 Routine ItemMarmalade::WaitForReachTarget() {
   auto flying = [this] { return AnyFlying(); };
   co_await WaitWhile(flying);
-  longDestroying = false;
-  std::vector<std::function<void()>> done;
-  done.swap(onLanded_);
-  for (auto& fn : done)
-    if (fn) fn();
+  EndLongDestroy();
   DestroyBehaviour();
 }
 

@@ -3,8 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "items/ILongDestroyable.h"
-#include "items/ItemKind.h"
+#include "items/LongDestroyingKind.h"
 #include "platform/Routine.h"
 
 namespace cascade {
@@ -17,9 +16,9 @@ class MarmaladeFly;
 /// off.
 ///
 /// Once launched it stays `destroying` and owns its removal: a later destruction (the turn's
-/// rescue of stuck pieces) launches nothing more. `IsAnimationFinished` is false while a flight
-/// is in the air.
-class ItemMarmalade : public ItemKind, public ILongDestroyable {
+/// rescue of stuck pieces) launches nothing more; its long destruction lasts while a flight is
+/// in the air.
+class ItemMarmalade : public LongDestroyingKind {
  public:
   /// Destroying the piece launches nothing (set by the two-multicolour sweep).
   bool noMarmaladeLaunch = false;
@@ -38,15 +37,6 @@ class ItemMarmalade : public ItemKind, public ILongDestroyable {
   Routine WaitForReachTarget();
   /// Some flight is still in the air.
   bool AnyFlying() const;
-
-  // ILongDestroyable
-  void SecondPartDestroyAnimation(std::function<void()> callback) override;
-  bool CanBeStarted() override { return destroyStarted; }
-  bool IsAnimationFinished() override { return !destroyStarted || !AnyFlying(); }
-  int GetPriority() override { return 0; }
-
- private:
-  std::vector<std::function<void()>> onLanded_;
 };
 
 }  // namespace cascade

@@ -38,39 +38,21 @@ int32_t ColorLimit() {
 }  // namespace
 
 void ItemMulticolor::Read(RecordReader& r, TemplateContext& ctx) {
-  ItemKind::Read(r, ctx);
+  LongDestroyingKind::Read(r, ctx);
   r.Read("LightningTemplate", LightningTemplate);
 }
 
 void ItemMulticolor::OnTakenFromPool() {
-  ItemKind::OnTakenFromPool();
-  // A reused piece starts clean: jelly spreading and the effect belong to one use only.
+  LongDestroyingKind::OnTakenFromPool();
+  // A reused piece starts clean: jelly spreading belongs to one use only.
   jellySpread = false;
-  longDestroying = false;
-  onFinished_.clear();
 }
 
 void ItemMulticolor::Claim() {
   destroying = true;
   // The effect owns the removal; a later DestroyItem must not start the common routine again.
   destroyRoutineStarted = true;
-  longDestroying = true;
-}
-
-void ItemMulticolor::Finish() {
-  longDestroying = false;
-  std::vector<std::function<void()>> done;
-  done.swap(onFinished_);
-  for (auto& fn : done)
-    if (fn) fn();
-}
-
-void ItemMulticolor::SecondPartDestroyAnimation(std::function<void()> callback) {
-  if (!longDestroying) {
-    if (callback) callback();
-    return;
-  }
-  onFinished_.push_back(std::move(callback));
+  BeginLongDestroy();
 }
 
 void ItemMulticolor::SpreadJelly(Item* piece) const {
@@ -119,7 +101,7 @@ void ItemMulticolor::Check(Item* item1, Item* item2) {
       break;
     default:
       // Nothing to combine: the piece goes back to the board's care.
-      longDestroying = false;
+      EndLongDestroy();
       destroying = false;
       destroyRoutineStarted = false;
       break;
@@ -172,9 +154,9 @@ void ItemMulticolor::DestroyColor(int32_t color) {
     if (!m) return;
     AskForTurn();
     m->SmoothDestroy();
-    m->Finish();
+    m->EndLongDestroy();
   };
-  if (!StartCoroutine(IterateItems(std::move(items), hit, finish))) Finish();
+  if (!StartCoroutine(IterateItems(std::move(items), hit, finish))) EndLongDestroy();
 }
 
 Routine ItemMulticolor::IterateItems(std::vector<Ref<Item>> items,
@@ -231,7 +213,7 @@ Routine ItemMulticolor::SetTypeByColor(Ref<ItemMulticolor> self, Ref<Item> item2
     // The new marmalade pieces stay on the board.
     AskForTurn();
     m->SmoothDestroy();
-    m->Finish();
+    m->EndLongDestroy();
     co_return;
   }
   m->DestroyColor(color);
@@ -242,7 +224,7 @@ void ItemMulticolor::DestroyDoubleMulticolor(int col, std::function<void()> call
   Ref<ItemMulticolor> self(this);
   auto finish = [self, callback = std::move(callback)] {
     if (callback) callback();
-    if (ItemMulticolor* m = self.get()) m->Finish();
+    if (ItemMulticolor* m = self.get()) m->EndLongDestroy();
   };
   if (!StartCoroutine(DestroyDoubleBombCor(col, finish))) finish();
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "items/ILongDestroyable.h"
-#include "items/ItemKind.h"
+#include "items/LongDestroyingKind.h"
 #include "platform/Routine.h"
 
 namespace cascade {
@@ -18,8 +17,8 @@ namespace cascade {
 ///
 /// Once its effect has started the piece is `destroying` and owns its own removal: a second
 /// destruction (an explosion, the turn's rescue of stuck pieces) neither starts the effect again
-/// nor scores the piece twice. `IsAnimationFinished` is false while the effect runs.
-class ItemMulticolor : public ItemKind, public ILongDestroyable {
+/// nor scores the piece twice.
+class ItemMulticolor : public LongDestroyingKind {
  public:
   /// Pieces handled per step of the effect, and the pause after each step.
   static constexpr size_t kPiecesPerStep = 2;
@@ -58,20 +57,11 @@ class ItemMulticolor : public ItemKind, public ILongDestroyable {
   /// Whether the colour effect or the sweep is under way.
   bool EffectRunning() const { return longDestroying; }
 
-  // ILongDestroyable
-  void SecondPartDestroyAnimation(std::function<void()> callback) override;
-  bool CanBeStarted() override { return longDestroying; }
-  bool IsAnimationFinished() override { return !longDestroying; }
-  int GetPriority() override { return 0; }
-
  private:
   /// Marks the piece as consumed by its own effect, so that nothing destroys it again.
   void Claim();
-  void Finish();
   /// A jelly layer under `piece` when the effect spreads jelly.
   void SpreadJelly(Item* piece) const;
-
-  std::vector<std::function<void()>> onFinished_;
 };
 
 }  // namespace cascade
