@@ -115,7 +115,7 @@ void ItemMulticolor::Destroy(Item* item1, Item* item2) {
     if (Active(piece)) piece->SmoothDestroy();
     return;
   }
-  // A second destruction while the effect runs (or after it) takes nothing more.
+  // A second destruction while the effect runs takes nothing more.
   if (longDestroying) return;
   if (Square* sq = square.get(); sq && sq->type == SquareTypes::WireBlock) sq->DestroyBlock(false);
   if (LevelManager::GetGameStatus() == GameState::PreWinAnimations)
