@@ -29,6 +29,8 @@
 #include "items/ItemSimple.h"
 #include "items/ItemSpiral.h"
 #include "items/ItemStriped.h"
+#include "items/Lightning.h"
+#include "items/MarmaladeFly.h"
 #include "items/NestedColor.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
@@ -66,6 +68,8 @@ void RegisterGameComponents() {
   Templates::Register<ItemDestroyAnimation>("ItemDestroyAnimation");
   Templates::Register<ItemMulticolor>("ItemMulticolor");
   Templates::Register<ItemMarmalade>("ItemMarmalade");
+  Templates::Register<MarmaladeFly>("MarmaladeFly");
+  Templates::Register<Lightning>("Lightning");
   Templates::Register<ItemIngredient>("ItemIngredient");
   Templates::Register<ItemSpiral>("ItemSpiral");
   Templates::Register<itemTimeBomb>("itemTimeBomb");

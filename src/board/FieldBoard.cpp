@@ -473,6 +473,22 @@ std::vector<Item*> FieldBoard::GetRandomItems(int32_t count) const {
   return out;
 }
 
+std::vector<Item*> FieldBoard::GetItemsByColor(int32_t color) const {
+  std::vector<Item*> out;
+  for (Item* piece : GetItems(false, nullptr, true))
+    if (piece->color() == color) out.push_back(piece);
+  return out;
+}
+
+std::vector<Item*> FieldBoard::GetLonelyItemsOrCage() const {
+  std::vector<Item*> out;
+  for (const auto& sq : squaresArray) {
+    Item* piece = sq ? sq->GetItem() : nullptr;
+    if (piece && (sq->GetAllNeghborsCross().empty() || !sq->CanGoOut())) out.push_back(piece);
+  }
+  return out;
+}
+
 std::vector<Item*> FieldBoard::GetAllExtaItems() const {
   std::vector<Item*> out;
   for (Item* piece : GetItems())

@@ -114,6 +114,11 @@ class FieldBoard : public Component {
   std::vector<Item*> GetItems(bool onlySimple = false,
                               const std::vector<Item*>* exceptItems = nullptr,
                               bool nonDestroying = false) const;
+  /// The pieces of colour `color` that are not being destroyed, in square order.
+  std::vector<Item*> GetItemsByColor(int32_t color) const;
+  /// The pieces that no swap can reach: on squares without a cross neighbour, or whose top
+  /// layer lets no piece out.
+  std::vector<Item*> GetLonelyItemsOrCage() const;
   /// Up to `count` distinct simple pieces drawn at random; fewer when fewer exist.
   std::vector<Item*> GetRandomItems(int32_t count) const;
   /// The bonus pieces on the field: kind not `NONE` and combinable.

@@ -5,7 +5,10 @@
 namespace cascade {
 
 /// Contract of a destruction with a long second animation. The field collects every live
-/// component implementing it; no piece kind does today, so the turn never waits on one.
+/// component implementing it and the turn waits while one has started and not finished: the
+/// multicolour piece's wipe or sweep and the marmalade piece's flights. Such a piece is
+/// `destroying` for longer than a plain destruction on purpose and must not be destroyed again
+/// (`LongDestroyingKind`).
 class ILongDestroyable {
  public:
   virtual ~ILongDestroyable() = default;

@@ -420,7 +420,7 @@ void Item::DestroyItem(bool showScore, bool particles, Item* exploded, bool expl
 }
 
 bool Item::DestructionRunning() const {
-  return longDestroying || removalRunning_ || destroyRun_.IsRunning();
+  return longDestroying || removalRunning_ || destroyRun_.IsRunning() || smoothRun_.IsRunning();
 }
 
 void Item::StopDestroy() {
@@ -508,7 +508,7 @@ Routine Item::RemovalRoutine() {
 
 void Item::SmoothDestroy() {
   if (!gameObject() || !gameObject()->activeInHierarchy()) return;
-  StartCoroutine(SmoothDestroyRoutine());
+  smoothRun_ = StartCoroutine(SmoothDestroyRoutine());
 }
 
 Routine Item::SmoothDestroyRoutine() {

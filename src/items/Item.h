@@ -28,6 +28,7 @@ namespace cascade {
 
 class Animator;
 class FieldBoard;
+class GameBlocker;
 class IColorableComponent;
 class IItemInterface;
 class Sprite;
@@ -130,8 +131,9 @@ class Item : public ItemBehaviour,
   Ref<IColorableComponent> colorableComponent;
   Ref<Item> explodedItem;  ///< the piece whose explosion destroys this one
   bool destroyRoutineStarted = false;
-  /// Set by a kind while a long effect of its destruction runs (a colour wipe, a flight): the
-  /// turn's rescue of stuck destructions must leave such a piece alone.
+  /// Set by a kind while a long effect of its destruction runs (a colour wipe, a sweep, flights
+  /// in the air): the turn's rescue of stuck destructions leaves such a piece alone, and the kind
+  /// ignores a second request to go off.
   bool longDestroying = false;
   /// Which idle hint last moved this piece (see directionHints); 0 when none did.
   int directionHintStamp = 0;
@@ -258,8 +260,12 @@ class Item : public ItemBehaviour,
   bool NotContainsBoth(ItemsTypes type1, ItemsTypes type2) const;
   /// One of the two swapped pieces is `type1` and the other `type2`.
   bool ContainsBoth(ItemsTypes type1, ItemsTypes type2) const;
-  /// Presentation and fall blocking of a swap of two bonus pieces.
-  void BonusesAnimation(Item* item1, Item* item2);
+  /// Presentation and fall blocking of a swap of two bonus pieces; answers the fall blocker
+  /// it put on `item1`, if any.
+  GameBlocker* BonusesAnimation(Item* item1, Item* item2);
+  /// Removes a swap's fall blocker, on the session, once neither swapped piece is still being
+  /// destroyed; a long effect (a wipe, flights) lets the board fall meanwhile.
+  static void ReleaseSwapBlocker(GameBlocker* blocker, Item* item1, Item* item2);
   /// Whether a finished swap of `dragged` with `other` stays; `matched` tells whether it made
   /// a match, `freeMove` whether the free-move boost is active.
   static bool IsSwapKept(const Item& dragged, const Item& other, bool matched, bool freeMove);
@@ -352,6 +358,7 @@ class Item : public ItemBehaviour,
   Coroutine protection_;
   Coroutine hint_;
   Coroutine destroyRun_;
+  Coroutine smoothRun_;
   bool removalRunning_ = false;
   /// The renderers' own drawing layers and mask interplay, restored after entering.
   struct RendererDefaults {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "board/FieldBoard.h"
+#include "board/Square.h"
+#include "core/LevelManager.h"
 #include "platform/Record.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
@@ -31,6 +34,12 @@ void ItemKind::SetOrder(int order) {
                      return a->sortingOrder < b->sortingOrder;
                    });
   for (SpriteRenderer* r : renderers) r->sortingOrder = order++;
+}
+
+FieldBoard* ItemKind::PlayField() const {
+  if (FieldBoard* f = field.get()) return f;
+  if (const Square* sq = square.get(); sq && sq->field) return sq->field.get();
+  return LevelManager::THIS ? LevelManager::THIS->Field() : nullptr;
 }
 
 Item* ItemKind::GetParentItem() {

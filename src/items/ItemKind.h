@@ -24,6 +24,8 @@ class ItemKind : public Item, public IItemInterface {
   bool IsStaticOnStart() override { return StaticOnStart; }
   void SetOrder(int order) override;
   Item* GetParentItem() override;
+  /// The field the piece plays on: its own, its square's, else the session's.
+  FieldBoard* PlayField() const;
 
  private:
   bool templateActivateByExplosion_ = true;

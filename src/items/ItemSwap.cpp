@@ -99,12 +99,13 @@ bool OtherBlockersExist(const Ref<Item>& a, const Ref<Item>& b) {
   });
 }
 
-/// The blocker the swap put on the dragged piece holds the falls while the combination runs;
-/// it goes once neither piece is still being destroyed, also for a pair that nothing combined.
-Routine ReleaseSwapBlocker(Ref<GameBlocker> blocker, Ref<Item> a, Ref<Item> b) {
+/// Held while a swapped piece's destruction is at work, but not for a long effect of its kind.
+Routine HoldSwapBlocker(Ref<GameBlocker> blocker, Ref<Item> a, Ref<Item> b) {
   auto combining = [a, b] {
-    return (a && a->destroying && a->gameObject()->activeInHierarchy()) ||
-           (b && b->destroying && b->gameObject()->activeInHierarchy());
+    for (const Ref<Item>& i : {a, b})
+      if (i && i->destroying && !i->longDestroying && i->gameObject()->activeInHierarchy())
+        return true;
+    return false;
   };
   auto held = [blocker, combining] { return blocker && combining(); };
   if (held()) co_await WaitWhile(held);
@@ -243,50 +244,38 @@ bool Item::IsSwapKept(const Item& dragged, const Item& other, bool matched, bool
 
 // ---- Bonus combination ----------------------------------------------------------------------
 
-void Item::BonusesAnimation(Item* item1, Item* item2) {
-  if (!item1 || !item2) return;
+GameBlocker* Item::BonusesAnimation(Item* item1, Item* item2) {
+  if (!item1 || !item2) return nullptr;
   if (!item1->Combinable || !item1->CombinableWithBonus || !item2->Combinable ||
       !item2->CombinableWithBonus)
-    return;
+    return nullptr;
   const bool multi =
       item1->currentType == ItemsTypes::MULTICOLOR || item2->currentType == ItemsTypes::MULTICOLOR;
   const bool bothBonus =
       item1->currentType != ItemsTypes::NONE && item2->currentType != ItemsTypes::NONE;
-  if (!bothBonus && !multi) return;
-  if (!multi && item1->gameObject()) item1->gameObject()->AddComponent<GameBlocker>();
+  if (!bothBonus && !multi) return nullptr;
+  GameBlocker* blocker = nullptr;
+  if (!multi && item1->gameObject()) blocker = item1->gameObject()->AddComponent<GameBlocker>();
   // The pattern components carry no priority yet: both rank equal and the dragged piece
   // comes to the front.
   const int p1 = kNoPatternPriority, p2 = kNoPatternPriority;
   Item* front = p2 < p1 ? item2 : item1;
   for (SpriteRenderer* r : front->GetSpriteRenderers()) r->sortingOrder = kBonusFrontOrder;
+  return blocker;
 }
 
-void Item::Check(Item* item1, Item* item2) {
-  // Each pair is handled once, by the kind that owns it; the others forward it. A kind whose
-  // combination lives in its own component overrides this.
-  if (!item1 || !item2) return;
-  const ItemsTypes own = item1->currentType, partner = item2->currentType;
-  auto forward = [item1, item2] { item2->Check(item2, item1); };
-  if (IsStriped(own)) {
-    if (partner == ItemsTypes::MULTICOLOR || partner == ItemsTypes::MARMALADE) forward();
-    return;
-  }
-  switch (own) {
-    case ItemsTypes::NONE:
-      if (partner != ItemsTypes::NONE) forward();
-      return;
-    case ItemsTypes::PACKAGE:
-      if (partner == ItemsTypes::MULTICOLOR || IsStriped(partner) ||
-          partner == ItemsTypes::MARMALADE)
-        forward();
-      return;
-    case ItemsTypes::MARMALADE:
-      if (partner == ItemsTypes::MULTICOLOR) forward();
-      if (LevelManager::THIS) LevelManager::THIS->FindMatches();
-      return;
-    default:
-      return;
-  }
+void Item::ReleaseSwapBlocker(GameBlocker* blocker, Item* item1, Item* item2) {
+  if (!blocker) return;
+  if (LevelManager* lm = LevelManager::THIS)
+    lm->StartCoroutine(
+        HoldSwapBlocker(Ref<GameBlocker>(blocker), Ref<Item>(item1), Ref<Item>(item2)));
+  else
+    cascade::Destroy(blocker);
+}
+
+void Item::Check(Item*, Item*) {
+  // The kinds that combine after a swap override this and forward the pairs they do not own;
+  // the others (ingredients, spirals, time bombs) combine with nothing.
 }
 
 // ---- The swap routine -----------------------------------------------------------------------
@@ -339,15 +328,11 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         }
         lm->lastDraggedItem = dragged;
         lm->lastSwitchedItem = other;
-        std::vector<GameBlocker*> before = dragged->gameObject()->GetComponents<GameBlocker>();
-        dragged->BonusesAnimation(dragged.get(), other.get());
-        Ref<GameBlocker> swapBlocker;
-        for (GameBlocker* b : dragged->gameObject()->GetComponents<GameBlocker>())
-          if (std::find(before.begin(), before.end(), b) == before.end()) swapBlocker = b;
+        Ref<GameBlocker> swapBlocker(dragged->BonusesAnimation(dragged.get(), other.get()));
         auto stopFall = [dragged, other] { return OtherBlockersExist(dragged, other); };
         if (stopFall()) co_await WaitWhile(stopFall);
         if (dragged && other) dragged->Check(dragged.get(), other.get());
-        if (swapBlocker) lm->StartCoroutine(ReleaseSwapBlocker(swapBlocker, dragged, other));
+        ReleaseSwapBlocker(swapBlocker.get(), dragged.get(), other.get());
         for (const SwapMatch& m : combines2) {
           if (m.nextType == ItemsTypes::NONE) continue;
           Item* d = lm->lastDraggedItem.get();

@@ -148,15 +148,21 @@ TEST_F(BonusPieceTest, PairsWithColourBombsAndMarmaladeStillReleaseTheFallsAndTh
   Build(5, 5);
   const ItemsTypes multi = ItemsTypes::MULTICOLOR, marmalade = ItemsTypes::MARMALADE;
   const std::vector<std::pair<ItemsTypes, ItemsTypes>> pairs = {
-      {kV, marmalade}, {kPack, marmalade}, {kH, multi}, {kPack, multi}, {multi, multi}};
+      {kV, marmalade},        {kPack, marmalade}, {marmalade, kH},    {marmalade, kPack},
+      {marmalade, marmalade}, {kH, multi},        {kPack, multi},     {multi, kV},
+      {multi, kPack},         {multi, marmalade}, {marmalade, multi}, {multi, multi}};
   for (auto [dragged, other] : pairs) {
     SCOPED_TRACE(std::string(ToString(dragged)) + " dragged onto " + ToString(other));
     for (Item* i : field->GetItems()) i->SmoothDestroy();
     world.Step(1, kDt);
+    level->limit = 10;
     PaintPair(dragged, other);
+    const Item* first = Piece(2, 2);
+    const Item* second = Piece(3, 2);
     Drag(Piece(2, 2), {CellSize(), 0});
     Release();
-    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Settle(10));
+    EXPECT_TRUE(Pooled(first) && Pooled(second)) << "both pieces of the pair are spent";
     EXPECT_EQ(lm->moveID, 1);
     EXPECT_FALSE(lm->StopFall());
     EXPECT_FALSE(lm->DragBlocked());
