@@ -58,7 +58,7 @@ void HeadsUpStrip::Awake() {
   // what they show.
   const float left = -(w - 2 * kMargin) / 2;
   Label(bar, "LevelCaption", left + 60, -38, 100, 26, false)->text = "LEVEL";
-  Label(bar, "Level", left + 130, -38, 60, 30, true)->gameObject()->AddComponent<ScreenCounter>();
+  Label(bar, "Level", left + 150, -38, 100, 30, true)->gameObject()->AddComponent<ScreenCounter>();
   limitCaption_ = Label(bar, "LimitCaption", left + 90, 12, 160, 22, false);
   Label(bar, "Limit", left + 90, 46, 160, 44, true)->gameObject()->AddComponent<ScreenCounter>();
   Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false)->text = "SCORE";
