@@ -55,9 +55,16 @@ for level in "${levels[@]}"; do
     args=(--seed "$seed" "${extra[@]}")
     "$old" board "$level" "${args[@]}" >"$work/old.board" 2>&1 || true
     "$new" board "$level" "${args[@]}" >"$work/new.board" 2>&1 || true
-    cols=$(grep -o '"cols":[0-9]*' "$work/old.board" | head -1 | cut -d: -f2)
-    rows=$(grep -o '"rows":[0-9]*' "$work/old.board" | head -1 | cut -d: -f2)
-    moves="$(sweep "${cols:-9}" "${rows:-9}")"
+    cols=$(grep -o '"cols":[0-9]*' "$work/old.board" | head -1 | cut -d: -f2 || true)
+    rows=$(grep -o '"rows":[0-9]*' "$work/old.board" | head -1 | cut -d: -f2 || true)
+    if [[ -z $cols || -z $rows ]]; then
+      # Nothing to compare is a failure, not a pass: the old executable could not start.
+      echo "level $level seed $seed: $old printed no board: $(head -c 200 "$work/old.board")"
+      runs=$((runs + 1))
+      differ=$((differ + 1))
+      continue
+    fi
+    moves="$(sweep "$cols" "$rows")"
     "$old" moves "$level" --moves "$moves" "${args[@]}" >"$work/old.moves" 2>&1 || true
     "$new" moves "$level" --moves "$moves" "${args[@]}" >"$work/new.moves" 2>&1 || true
     runs=$((runs + 1))

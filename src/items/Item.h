@@ -349,6 +349,9 @@ class Item : public ItemBehaviour,
   void UpdateDrag();
   /// Per-frame start of falls.
   void UpdateFalling();
+  /// Every cell this piece could move into is taken or closed (answered from the kept side
+  /// cells; false when they are not known, so the full checks run).
+  bool RestsOnTakenCells() const;
   /// Back to the pool; without a pool the piece is only deactivated.
   void ReturnToPool();
   /// Clears every per-use state a previous use may have left.

@@ -82,10 +82,27 @@ void Item::FallTo(Square& target) {
 // ---- Triggers -------------------------------------------------------------------------------
 
 void Item::UpdateFalling() {
+  // Nearly every piece rests on a full board: its checks would all find their cells taken.
+  if (falling || RestsOnTakenCells()) return;
   const LevelManager* lm = LevelManager::THIS;
-  if (falling || !square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
+  if (!square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
   if (!field || field.get() != lm->Field()) return;
   CheckSquareBelow();
+}
+
+bool Item::RestsOnTakenCells() const {
+  const Square* sq = square.get();
+  if (!sq) return false;
+  auto open = [](const Square* c) { return c && !c->IsNone() && !c->item && c->CanGoInto(); };
+  if (open(sq->nextSquare.get())) return false;
+  const FieldBoard* f = field ? field.get() : sq->field.get();
+  const Square::SideCells& side = sq->sideCells;
+  if (!f || side.on != f || !(side.flow == sq->direction)) return false;
+  for (int i = 0; i < 2; ++i) {
+    const Square* c = side.cells[i].get();
+    if ((side.found[i] && !c) || open(c)) return false;
+  }
+  return true;
 }
 
 void Item::CheckSquareBelow() {
