@@ -73,6 +73,10 @@ void BM_MovesBackToBack(benchmark::State& state) {
 }
 BENCHMARK(BM_MovesBackToBack)->Unit(benchmark::kMillisecond);
 
+__attribute__((noinline)) void TimedFrames(HeadlessSession& s, int n) {
+  for (int i = 0; i < n; ++i) s.Step();
+}
+
 void BM_CascadeFrame(benchmark::State& state) {
   constexpr int kFrames = 20;
   uint64_t allocs = 0;
@@ -88,7 +92,7 @@ void BM_CascadeFrame(benchmark::State& state) {
     for (int i = 0; i < 12; ++i) session.Step();  // the swap, into the destruction and falls
     uint64_t before = bench::NewCalls();
     state.ResumeTiming();
-    for (int i = 0; i < kFrames; ++i) session.Step();
+    TimedFrames(session, kFrames);
     state.PauseTiming();
     allocs += bench::NewCalls() - before;
     state.ResumeTiming();

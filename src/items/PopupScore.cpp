@@ -55,15 +55,61 @@ void PopupScore::Set(int32_t value, int32_t color, const std::vector<Color>& col
   outlineAlpha_ = text->outlineColor.a;
 }
 
+namespace {
+
+/// Popups that have run their course, by template, waiting to be shown again.
+std::vector<Ref<PopupScore>>& Spares() {
+  static std::vector<Ref<PopupScore>> spares;
+  return spares;
+}
+
+PopupScore* TakeSpare(const std::string& templ, const SceneObject* parent, const World* world) {
+  auto& spares = Spares();
+  std::erase_if(spares, [](const Ref<PopupScore>& p) { return !p; });
+  for (size_t i = 0; i < spares.size(); ++i) {
+    PopupScore* p = spares[i].get();
+    const SceneObject* o = p->gameObject();
+    if (p->Template() != templ || o->parent() != parent || o->world() != world) continue;
+    spares.erase(spares.begin() + static_cast<long>(i));
+    return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 PopupScore* PopupScore::Show(const std::string& templ, int32_t value, Vec3 position, int32_t color,
                              SceneObject* parent) {
-  SceneObject* o = Instantiate(templ, position, parent);
-  if (!o) return nullptr;
-  auto* popup = o->GetComponent<PopupScore>();
-  if (!popup) popup = o->AddComponent<PopupScore>();
-  o->transform().localScale = Vec3{1, 1, 1} * kPopupScale;
+  const World* world = parent ? parent->world() : World::HasCurrent() ? &World::Current() : nullptr;
+  PopupScore* popup = TakeSpare(templ, parent, world);
+  if (popup) {
+    popup->gameObject()->SetActive(true);
+    popup->transform().SetPosition(position);
+  } else {
+    SceneObject* o = Instantiate(templ, position, parent);
+    if (!o) return nullptr;
+    popup = o->GetComponent<PopupScore>();
+    if (!popup) popup = o->AddComponent<PopupScore>();
+    popup->template_ = templ;
+  }
+  popup->transform().localScale = Vec3{1, 1, 1} * kPopupScale;
+  popup->Rewind();
   popup->Set(value, color);
   return popup;
+}
+
+void PopupScore::Rewind() {
+  elapsed_ = 0;
+  started_ = false;
+  auto* text = gameObject()->GetComponentInChildren<TextRenderer>();
+  if (!text) return;
+  if (!authoredKept_) {
+    authoredColor_ = text->color;
+    authoredOutline_ = text->outlineColor;
+    authoredKept_ = true;
+  }
+  text->color = authoredColor_;
+  text->outlineColor = authoredOutline_;
 }
 
 void PopupScore::Start() {
@@ -75,7 +121,13 @@ void PopupScore::Update() {
   if (!started_) Start();
   elapsed_ += Time::deltaTime;
   Apply(elapsed_);
-  if (elapsed_ >= lifetime && gameObject()) Destroy(gameObject());
+  if (elapsed_ < lifetime || !gameObject()) return;
+  if (template_.empty()) {
+    Destroy(gameObject());
+    return;
+  }
+  gameObject()->SetActive(false);
+  Spares().emplace_back(this);
 }
 
 void PopupScore::Apply(float t) {

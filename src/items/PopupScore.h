@@ -36,19 +36,28 @@ class PopupScore : public Component {
            const std::vector<Color>& outlines);
 
   /// Builds the template `templ` at `position` under `parent` and shows `value` in it;
-  /// null when the template cannot be built.
+  /// null when the template cannot be built. A popup of the same template and parent that has
+  /// run its course is shown again rather than built anew: every match leaves a few.
   static PopupScore* Show(const std::string& templ, int32_t value, Vec3 position, int32_t color,
                           SceneObject* parent = nullptr);
 
   float Elapsed() const { return elapsed_; }
+  /// The template Show built it from; empty for a popup made otherwise.
+  const std::string& Template() const { return template_; }
 
  private:
   void Apply(float t);
+
+  /// Back to the text's authored colours and the start of the rise.
+  void Rewind();
 
   float elapsed_ = 0;
   Vec3 start_{};
   bool started_ = false;
   float alpha_ = 1, outlineAlpha_ = 1;
+  std::string template_;  ///< set when made by Show: it waits to be shown again
+  bool authoredKept_ = false;
+  Color authoredColor_{}, authoredOutline_{};
 };
 
 }  // namespace cascade

@@ -98,12 +98,16 @@ TEST_F(EffectsTest, FloatingScoreShowsTheValueInThePieceColourThenGoes) {
     std::string expected;  // colour the text must have ("" = the template's own)
   };
   const PopupScore defaults;
+  Ref<PopupScore> first;
   for (const Case& c : {Case{0, "red"}, Case{1, "blue"}, Case{5, "orange"}, Case{9, ""}}) {
     SCOPED_TRACE(c.color);
     lm->ShowPopupScore(40, at, c.color);
     auto popups = world.FindObjectsOfType<PopupScore>(false);
     ASSERT_EQ(popups.size(), 1u);
     Ref<PopupScore> popup = popups.front();
+    // One that has gone is shown again, from the start and in its new colours.
+    if (!first) first = popup;
+    EXPECT_EQ(popup.get(), first.get());
     auto* text = popup->gameObject()->GetComponent<TextRenderer>();
     EXPECT_EQ(text->text, "40");
     const Color want =
@@ -118,7 +122,7 @@ TEST_F(EffectsTest, FloatingScoreShowsTheValueInThePieceColourThenGoes) {
     EXPECT_GT(popup->transform().position().y, at.y + 0.4f);
     EXPECT_GT(text->color.a, 0.8f);
     Seconds(popup->lifetime);
-    EXPECT_FALSE(popup);
+    EXPECT_FALSE(popup && popup->gameObject()->activeInHierarchy());
   }
 
   // The session's own colours win; with floating scores off nothing shows.
