@@ -50,6 +50,7 @@ Routine LevelManager::RegenMatches(bool onlyFallingArg) {
   if (GameStatus == GameState::RegenLevel) co_await WaitForSeconds(kRegenDelay);
   Ref<FieldBoard> field = Field();
   if (!field) co_return;
+  if (AI::THIS) AI::THIS->tipItem.reset();  // the hint's pieces change colour
   field->RegenItems(false);
   for (Item* piece : field->GetItems(false, nullptr, true)) piece->Hide(true);
   co_await WaitForFixedUpdate{};

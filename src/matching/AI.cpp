@@ -340,8 +340,10 @@ std::optional<Combine> AI::GetMarmaladeCombines() {
 }
 
 bool AI::OfferedMove(int32_t& col, int32_t& row, int32_t& dCol, int32_t& dRow) const {
+  // A turn clears `allowShowTip`; the next search sets it and scans at once.
   const Item* tip = tipItem.get();
-  if (!tip || tip->destroying || !tip->square || currentPreCombine.empty()) return false;
+  if (!allowShowTip || !tip || tip->destroying || !tip->square || currentPreCombine.empty())
+    return false;
   if (std::fabs(vDirection.x) >= std::fabs(vDirection.y)) {
     dCol = vDirection.x > 0 ? 1 : -1;
     dRow = 0;
