@@ -263,6 +263,8 @@ class LevelManager : public Component {
   Routine RegenMatches(bool onlyFalling);
   /// Recolouring passes after which the reshuffle starts over with new pieces.
   static constexpr int kMaxRecolourPasses = 20;
+  /// New sets of pieces after which the reshuffle gives up and leaves the board as it is.
+  static constexpr int kMaxRegenRestarts = 3;
   int32_t regenPasses = 0;    ///< recolouring passes of all reshuffles of the session
   int32_t regenRestarts = 0;  ///< reshuffles that started over past the cap
   BoostIcon* ActivatedBoost() const;

@@ -1,6 +1,7 @@
 // The reshuffle: a board with no possible move is announced, given new pieces, cleared of
 // ready-made matches while hidden, and shown again.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/FieldBoard.h"
@@ -57,7 +58,7 @@ Routine LevelManager::RegenMatches(bool onlyFallingArg) {
 
   // Random recolouring can keep making matches on a crowded field; past the cap the field
   // is regenerated afresh instead of recoloured again.
-  int passes = 0;
+  int passes = 0, restarts = 0;
   for (;;) {
     co_await WaitWhileFall();
     if (!field) co_return;
@@ -72,6 +73,13 @@ Routine LevelManager::RegenMatches(bool onlyFallingArg) {
     if (groups.empty()) break;
     ++regenPasses;
     if (++passes > kMaxRecolourPasses) {
+      // A field that no colouring clears (too few colours for its shape) keeps its matches
+      // rather than holding the game in the reshuffle.
+      if (++restarts > kMaxRegenRestarts) {
+        Report("the reshuffle found no arrangement without matches after " +
+               std::to_string(kMaxRegenRestarts) + " new sets of pieces; the board stays so");
+        break;
+      }
       passes = 0;
       ++regenRestarts;
       field->RegenItems(false);
