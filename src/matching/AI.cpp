@@ -224,7 +224,9 @@ bool AI::CheckMatrix(Square* t, const int (&cells)[9], int32_t k, int moverCell)
         r >= 0 && c < maxCol && r < maxRow)
       sq = t->GetField()->GetSquare(c, r);
     if (i == moverCell) moverSquare = sq;
-    if (CheckSquare(sq, k, i == moverCell)) ++passed;
+    // Success needs all four cells: the first that fails decides.
+    if (!CheckSquare(sq, k, i == moverCell)) return false;
+    ++passed;
   }
   return passed == 4 && moverSquare && moverSquare->CanGoInto();
 }
