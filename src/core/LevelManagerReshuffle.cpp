@@ -2,6 +2,7 @@
 // ready-made matches while hidden, and shown again.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/FieldBoard.h"
@@ -53,7 +54,13 @@ Routine LevelManager::RegenMatches(bool onlyFallingArg) {
   if (!field) co_return;
   if (AI::THIS) AI::THIS->tipItem.reset();  // the hint's pieces change colour
   field->RegenItems(false);
-  for (Item* piece : field->GetItems(false, nullptr, true)) piece->Hide(true);
+  // A hidden piece is inactive, which the pool reads as free: it stays on the board meanwhile.
+  std::vector<std::pair<Ref<Item>, bool>> hidden;
+  for (Item* piece : field->GetItems(false, nullptr, true)) {
+    hidden.emplace_back(piece, piece->canBePooled);
+    piece->canBePooled = false;
+    piece->Hide(true);
+  }
   co_await WaitForFixedUpdate{};
 
   // Random recolouring can keep making matches on a crowded field; past the cap the field
@@ -96,6 +103,8 @@ Routine LevelManager::RegenMatches(bool onlyFallingArg) {
   if (GameStatus == GameState::RegenLevel) SetGameStatus(GameState::Playing);
   co_await WaitForEndOfFrame{};
   if (!field) co_return;
+  for (auto& [piece, poolable] : hidden)
+    if (piece) piece->canBePooled = poolable;
   for (Item* piece : field->GetItems(false, nullptr, true)) {
     Transform& t = piece->transform();
     const Vec3 scale = t.localScale;

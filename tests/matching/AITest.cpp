@@ -12,6 +12,7 @@
 #include "matching/BonusItemCombiner.h"
 #include "matching/CombineManager.h"
 #include "platform/Animator.h"
+#include "services/ObjectPooler.h"
 
 namespace cascade {
 namespace {
@@ -198,13 +199,19 @@ TEST_F(AITest, ABoardWithoutMovesIsReshuffled) {
   EXPECT_NE(std::find(played.begin(), played.end(), "noMatch"), played.end());
 
   // The banner second and the reshuffle's half second: the pieces are hidden by then.
-  bool sawHidden = false, shownAgainTooSoon = false;
+  bool sawHidden = false, shownAgainTooSoon = false, lentOut = false;
   for (int i = 0; i < 3 * 60 && lm->gameStatus() == GameState::RegenLevel; ++i) {
     world.Frame(kDt);
     if (sawHidden && !AllHidden()) shownAgainTooSoon = true;
-    sawHidden = sawHidden || AllHidden();
+    if (!sawHidden && AllHidden()) {
+      sawHidden = true;
+      // A hidden piece still stands on the board: the pool must not hand it out.
+      SceneObject* taken = ObjectPooler::Instance->GetPooledObject("Item", nullptr, false);
+      for (Item* p : pieces) lentOut = lentOut || (taken && p->gameObject() == taken);
+    }
   }
   EXPECT_TRUE(sawHidden);
+  EXPECT_FALSE(lentOut);
   EXPECT_FALSE(shownAgainTooSoon) << "hidden until the recolouring is done";
   ASSERT_EQ(lm->gameStatus(), GameState::Playing);
   EXPECT_FALSE(lm->DragBlocked());
