@@ -376,7 +376,10 @@ Routine AI::ShowTipCor(std::vector<Ref<Item>> items) {
   co_await WaitForSeconds(kTipDelay);
   lm = LevelManager::THIS;
   const bool moved = !lm || lm->moveID != tipID;
-  const bool gone = std::any_of(items.begin(), items.end(), [](const Ref<Item>& i) { return !i; });
+  // Pooled and hidden pieces are inactive rather than destroyed: they are gone for the hint too.
+  const bool gone = std::any_of(items.begin(), items.end(), [](const Ref<Item>& i) {
+    return !i || i->destroying || !i->gameObject()->activeInHierarchy();
+  });
   if ((Busy(lm) && !allowShowTip && moved) || gone) {
     --corCount;
     co_return;
