@@ -103,7 +103,9 @@ Routine AI::Search(Ref<AI> self) {
   if (Busy(lm)) co_return;
   if (self->Scan()) co_return;
 
-  if (!Busy(lm) && !AnyMoving(*lm) && !self->gotTip && !lm->DebugSettings.AI) lm->NoMatches();
+  // No field (between fields) is not a board without moves.
+  if (lm->Field() && !Busy(lm) && !AnyMoving(*lm) && !self->gotTip && !lm->DebugSettings.AI)
+    lm->NoMatches();
   co_await NextFrame{};
   if (!self) co_return;
   if (Busy(LevelManager::THIS)) co_await WaitForSeconds(kBusyRetry);
