@@ -34,6 +34,7 @@
 #include "items/NestedColor.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
+#include "matching/AI.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "platform/Template.h"
 #include "services/ObjectPooler.h"
@@ -81,6 +82,7 @@ void RegisterGameComponents() {
   Templates::Register<PopupScore>("PopupScore");
   Templates::Register<DestroyingPipeline>("DestroyingPipeline");
   Templates::Register<ItemCombineBehaviour>("ItemCombineBehaviour");
+  Templates::Register<AI>("AI");
   // Targets.
   Templates::Register<TargetComponent>("TargetComponent");
   Templates::Register<AnimateItems>("AnimateItems");

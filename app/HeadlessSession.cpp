@@ -1,6 +1,7 @@
 #include "HeadlessSession.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "GameComponents.h"
@@ -13,6 +14,7 @@
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
+#include "matching/AI.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -103,6 +105,25 @@ bool HeadlessSession::StartLevel(int level, double maxSeconds) {
 
 void HeadlessSession::Step() {
   world_.Frame(kStep);
+}
+
+void HeadlessSession::Idle(double seconds) {
+  const long frames = static_cast<long>(std::ceil(seconds / kStep - 1e-9));
+  for (long i = 0; i < frames; ++i) Step();
+}
+
+bool IdleSeconds(const Options& options, double& seconds, std::string& error) {
+  seconds = 0;
+  const std::string* text = options.Extra("--idle");
+  if (!text) return true;
+  char* end = nullptr;
+  const double value = std::strtod(text->c_str(), &end);
+  if (text->empty() || *end != '\0' || !std::isfinite(value) || value < 0) {
+    error = "--idle takes a number of seconds of 0 or more, not '" + *text + "'";
+    return false;
+  }
+  seconds = value;
+  return true;
 }
 
 namespace {
@@ -304,6 +325,17 @@ nlohmann::ordered_json HeadlessSession::Describe() const {
     }
   }
   out["board"] = board;
+  // The move the finder offers now: none while the board moves or outside play.
+  json hint = nullptr;
+  int32_t col = 0, row = 0, dCol = 0, dRow = 0;
+  const bool playing =
+      lm->gameStatus() == GameState::Playing || lm->gameStatus() == GameState::Tutorial;
+  if (AI* ai = AI::THIS;
+      ai && playing && !lm->findMatchesStarted && ai->OfferedMove(col, row, dCol, dRow)) {
+    const char* dir = dCol > 0 ? "right" : dCol < 0 ? "left" : dRow > 0 ? "down" : "up";
+    hint = {{"col", col}, {"row", row}, {"dir", dir}};
+  }
+  out["hint"] = hint;
   return out;
 }
 

@@ -42,6 +42,9 @@ class HeadlessSession {
   /// runs in the frames the caller steps).
   std::string BeginMove(int col, int row, Vec2Int delta);
 
+  /// Steps `seconds` of game time with no input.
+  void Idle(double seconds);
+
   /// A swap on the current board.
   struct Swap {
     int col = 0, row = 0;
@@ -72,6 +75,10 @@ class HeadlessSession {
   std::string error_;
   int level_ = 0;
 };
+
+/// The value of --idle SECONDS (0 when not given); false with `error` set when it is not a
+/// number of seconds of 0 or more.
+bool IdleSeconds(const Options& options, double& seconds, std::string& error);
 
 /// Parses a level number argument ("7"); false when it is not a whole number of 1 or more.
 bool ParseLevelNumber(const std::string& text, int& level);

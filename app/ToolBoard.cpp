@@ -17,11 +17,17 @@ int RunBoardTool(const Options& o) {
     Log::Error("board", std::string("'") + o.positional[0] + "' is not a level number");
     return 2;
   }
+  double idle = 0;
+  if (std::string why; !IdleSeconds(o, idle, why)) {
+    Log::Error("board", why);
+    return 2;
+  }
   HeadlessSession session;
   if (!session.Init(o) || !session.StartLevel(level)) {
     Log::Error("board", session.error());
     return 1;
   }
+  session.Idle(idle);
   std::cout << JsonLine(session.Describe()) << "\n";
   return 0;
 }

@@ -2,6 +2,7 @@
 // and prints the board after each as one JSON line.
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "HeadlessSession.h"
 #include "Tools.h"
@@ -75,15 +76,26 @@ int RunMovesTool(const Options& o) {
     Log::Error("moves", "--moves \"C,R,DIR ...\" is needed");
     return 2;
   }
+  double idle = 0;
+  if (std::string why; !IdleSeconds(o, idle, why)) {
+    Log::Error("moves", why);
+    return 2;
+  }
+  const bool toEnd = o.HasFlag("--to-end");
   HeadlessSession session;
   if (!session.Init(o) || !session.StartLevel(level)) {
     Log::Error("moves", session.error());
     return 1;
   }
-  std::istringstream words(*movesText);
-  std::string word;
-  while (words >> word) {
-    Move m = ParseMove(word);
+  std::vector<std::string> moveWords;
+  {
+    std::istringstream words(*movesText);
+    for (std::string word; words >> word;) moveWords.push_back(word);
+  }
+  // The idle time follows the last move; with --to-end, the end of play.
+  for (size_t i = 0; i < moveWords.size(); ++i) {
+    const bool last = i + 1 == moveWords.size();
+    Move m = ParseMove(moveWords[i]);
     if (!m.parsed) {
       PrintError(m, "a move is C,R,DIR with whole numbers C and R");
       continue;
@@ -97,17 +109,19 @@ int RunMovesTool(const Options& o) {
       PrintError(m, why);
       continue;
     }
+    if (last && !toEnd) session.Idle(idle);
     auto line = session.Describe();
     auto move = MoveJson(m);
     move["kept"] = kept;
     line["move"] = move;
     std::cout << JsonLine(line) << "\n";
   }
-  if (o.HasFlag("--to-end")) {
+  if (toEnd) {
     if (std::string why = session.PlayToEnd(); !why.empty()) {
       Log::Error("moves", why);
       return 1;
     }
+    session.Idle(idle);
     std::cout << JsonLine(session.Describe()) << "\n";
   }
   return 0;

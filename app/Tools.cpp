@@ -5,21 +5,29 @@ namespace cascade {
 int RunBoardTool(const Options& options);
 int RunMovesTool(const Options& options);
 
+namespace {
+constexpr const char* kIdleHelp =
+    "after the board settles (after the last move) step this many game seconds with no input "
+    "before printing, so hints, reshuffles and spreading show";
+}  // namespace
+
 const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
       {"board",
-       "board LEVEL [--seed N] [--data DIR]...",
+       "board LEVEL [--idle SECONDS] [--seed N] [--data DIR]...",
        "start LEVEL headless and print its settled board as JSON",
-       {},
+       {{"--idle", true, "SECONDS", kIdleHelp}},
        RunBoardTool},
       {"moves",
-       "moves LEVEL --moves \"C,R,DIR ...\" [--to-end] [--seed N] [--save DIR] [--data DIR]...",
+       "moves LEVEL --moves \"C,R,DIR ...\" [--to-end] [--idle SECONDS] [--seed N] [--save DIR] "
+       "[--data DIR]...",
        "play moves (DIR: up, down, left, right; down is towards larger rows) headless and print "
        "the board after each",
        {{"--moves", true, "\"C,R,DIR ...\"", "the moves to play, in order"},
         {"--to-end", false, "",
          "then play on without input until the level is won or lost (a moves level with moves "
-         "left stops at rest) and print the board once more"}},
+         "left stops at rest) and print the board once more"},
+        {"--idle", true, "SECONDS", kIdleHelp}},
        RunMovesTool},
   };
   return tools;

@@ -530,6 +530,16 @@ void FieldBoard::GenerateNewItems(bool falling) {
   }
 }
 
+void FieldBoard::RegenItems(bool /*falling*/) {
+  for (const Ref<Square>& ref : squaresArray) {
+    Square* sq = ref.get();
+    Item* piece = sq ? sq->GetItem() : nullptr;
+    if (!piece || piece->currentType != ItemsTypes::NONE || piece->destroying) continue;
+    if (sq->IsNone() || !sq->CanGoInto() || sq->IsHaveSolidAbove()) continue;
+    if (IColorableComponent* c = piece->colorableComponent.get()) c->RandomizeColor();
+  }
+}
+
 void FieldBoard::ChangeFoundCombines(const std::vector<std::vector<Item*>>& combines) {
   for (const auto& group : combines)
     for (Item* piece : group)

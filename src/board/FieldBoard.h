@@ -129,6 +129,9 @@ class FieldBoard : public Component {
   /// else a random simple piece. With `falling` the pieces fall in and squares below a solid
   /// block are left out.
   void GenerateNewItems(bool falling);
+  /// Every simple piece on an open square with no solid block upstream draws a new random
+  /// colour (the reshuffle's new pieces).
+  void RegenItems(bool falling);
   /// Every piece of the given groups that the level did not place draws a new colour.
   void ChangeFoundCombines(const std::vector<std::vector<Item*>>& combines);
   /// Turns two random simple start pieces that the level did not place into marmalade.

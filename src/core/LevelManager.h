@@ -253,7 +253,20 @@ class LevelManager : public Component {
   /// Preference keys of a level's stored stars ("Level.007.StarsCount") and best score.
   static std::string StarsKey(int32_t level);
   static std::string ScoreKey(int32_t level);
+  /// Reshuffles the current field unless its `noRegenLevel` is set (the board has no move).
   void NoMatches();
+  /// Announces the reshuffle, enters `RegenLevel` and starts it a moment later.
+  Routine NoMatchesCor();
+  void ReGenLevel();
+  /// New pieces for the field, recoloured while hidden until no match and no rewarded 2 x 2
+  /// square is left, then shown again.
+  Routine RegenMatches(bool onlyFalling);
+  /// Recolouring passes after which the reshuffle starts over with new pieces.
+  static constexpr int kMaxRecolourPasses = 20;
+  /// New sets of pieces after which the reshuffle gives up and leaves the board as it is.
+  static constexpr int kMaxRegenRestarts = 3;
+  int32_t regenPasses = 0;    ///< recolouring passes of all reshuffles of the session
+  int32_t regenRestarts = 0;  ///< reshuffles that started over past the cap
   BoostIcon* ActivatedBoost() const;
   void SetActivatedBoost(BoostIcon* boost);
   void SetPreBoosts();

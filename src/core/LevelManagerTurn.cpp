@@ -11,9 +11,9 @@
 #include "core/WaitWhileDestroyPipeline.h"
 #include "core/WaitWhileDestroying.h"
 #include "core/WaitWhileFall.h"
-#include "core/stand-ins/AI.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
+#include "matching/AI.h"
 #include "matching/Combine.h"
 #include "matching/CombineManager.h"
 #include "platform/Random.h"
@@ -89,7 +89,7 @@ Routine LevelManager::FallingDown() {
   findMatchesStarted = true;
   thrivingBlockDestroyed = false;
   combo = 0;
-  AI::allowShowTip = false;  // no hint while the board moves
+  if (AI::THIS) AI::THIS->allowShowTip = false;  // no hint while the board moves
   // Pieces' animators have no recorded playback to stop here: their clips keep playing.
   destLoopIterations = 0;
 

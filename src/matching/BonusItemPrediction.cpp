@@ -5,8 +5,8 @@
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
-#include "core/stand-ins/AI.h"
 #include "items/Item.h"
+#include "matching/AI.h"
 #include "matching/CombineManager.h"
 #include "platform/Log.h"
 
@@ -39,10 +39,12 @@ std::vector<Item*> Search(LevelManager& lm, const FieldBoard& field, ItemsTypes 
       // After the swap the piece that carries the group's colour is the one that moves.
       Item* tip = a->color() == c.color ? a : b;
       Item* partner = tip == a ? b : a;
-      AI::tipItem = tip;
-      const Vec3 d = partner->transform().position() - tip->transform().position();
-      const float m = d.Magnitude();
-      AI::vDirection = m > 0 ? Vec3{d.x / m, d.y / m, d.z / m} : Vec3{};
+      if (AI* ai = AI::THIS) {
+        ai->tipItem = tip;
+        const Vec3 d = partner->transform().position() - tip->transform().position();
+        const float m = d.Magnitude();
+        ai->vDirection = m > 0 ? Vec3{d.x / m, d.y / m, d.z / m} : Vec3{};
+      }
       std::vector<Item*> out = std::move(c.items);
       out.push_back(a);
       out.push_back(b);

@@ -10,7 +10,6 @@
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "core/RestartLevel.h"
-#include "core/stand-ins/AI.h"
 #include "core/stand-ins/AnimationEventManager.h"
 #include "core/stand-ins/BoostIcon.h"
 #include "core/stand-ins/InitScript.h"
@@ -19,6 +18,7 @@
 #include "level/CrosssceneData.h"
 #include "level/LevelData.h"
 #include "level/LevelTestData.h"
+#include "matching/AI.h"
 #include "platform/Analytics.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -53,6 +53,8 @@ class EventCount {
 /// A level of `fields` fields of 3 x 3 floor cells.
 json Level(int fields) {
   json level = test::MiniLevel(3, 3);
+  // A 3 x 3 field seldom holds a move; these tests are not about the reshuffle that follows.
+  level["levelData"]["fields"][0]["noRegenLevel"] = true;
   json field = level["levelData"]["fields"][0];
   for (int i = 1; i < fields; ++i) level["levelData"]["fields"].push_back(field);
   return level;

@@ -11,9 +11,9 @@
 #include "core/LevelManager.h"
 #include "core/WaitForEvent.h"
 #include "core/WaitWhileCollect.h"
-#include "core/stand-ins/AI.h"
 #include "items/DestroyingPipeline.h"
 #include "items/ItemTestBoard.h"
+#include "matching/AI.h"
 #include "matching/BonusItemCombiner.h"
 #include "matching/CombineManager.h"
 #include "targets/AnimateItems.h"
@@ -44,6 +44,7 @@ class TurnPipelineTest : public test::ItemBoardTest {
     world.CreateObject("pipeline")->AddComponent<DestroyingPipeline>();
     LevelManager::OnTurnEnd.Subscribe([this] { ++turnEnds; }, this);
     LevelManager::OnCombo.Subscribe([this] { ++combos; }, this);
+    ai = world.CreateObject("ai")->AddComponent<AI>();
     searchesBefore = AI::searchesStarted;
   }
   void TearDown() override {
@@ -74,6 +75,7 @@ class TurnPipelineTest : public test::ItemBoardTest {
   int turnEnds = 0;
   int combos = 0;
   int searchesBefore = 0;
+  AI* ai = nullptr;
 };
 
 // A still board settles in one pass; the end unblocks input, restarts the move finder, fires the
@@ -87,7 +89,7 @@ TEST_F(TurnPipelineTest, AStillBoardEndsTheTurnInOnePass) {
   EXPECT_FALSE(lm->DragBlocked());
   EXPECT_FALSE(lm->checkMatchesAgain);
   EXPECT_EQ(AI::searchesStarted, searchesBefore + 1);
-  EXPECT_FALSE(AI::allowShowTip);
+  EXPECT_FALSE(ai->allowShowTip);
 
   for (GameState state : {GameState::PreWinAnimations, GameState::Map}) {
     lm->GameStatus = state;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/stand-ins/AI.h"
 #include "items/ItemTestBoard.h"
+#include "matching/AI.h"
 #include "matching/BonusItemPrediction.h"
 
 namespace cascade {
@@ -20,11 +20,11 @@ class BonusItemPredictionTest : public test::ItemBoardTest {
       for (int col = 0; col < static_cast<int>(rows[row].size()); ++col)
         Put(col, row, ItemsTypes::NONE, rows[row][col] - 'a');
   }
-  void TearDown() override {
-    AI::tipItem.reset();
-    AI::vDirection = {};
-    test::ItemBoardTest::TearDown();
+  void SetUp() override {
+    test::ItemBoardTest::SetUp();
+    ai = world.CreateObject("ai")->AddComponent<AI>();
   }
+  AI* ai = nullptr;
 };
 
 TEST_F(BonusItemPredictionTest, FindsTheSwapAndPointsTheHintAtIt) {
@@ -36,14 +36,14 @@ TEST_F(BonusItemPredictionTest, FindsTheSwapAndPointsTheHintAtIt) {
   ASSERT_EQ(found.size(), 6u) << "the group of four and the two swapped pieces";
   EXPECT_EQ(found[4], other);
   EXPECT_EQ(found[5], mover);
-  EXPECT_EQ(AI::TipItem(), mover) << "the piece of the group's colour moves";
-  EXPECT_LT(AI::vDirection.x, -0.99f) << "towards the piece it swaps with";
+  EXPECT_EQ(ai->TipItem(), mover) << "the piece of the group's colour moves";
+  EXPECT_LT(ai->vDirection.x, -0.99f) << "towards the piece it swaps with";
   EXPECT_EQ(mover->color(), 0) << "colours are put back";
   EXPECT_EQ(other->color(), 1);
 
   // Nothing makes a multicolour piece here: the hint stays as it was.
   EXPECT_TRUE(BonusItemPrediction::IsItemPredicted(ItemsTypes::MULTICOLOR).empty());
-  EXPECT_EQ(AI::TipItem(), mover);
+  EXPECT_EQ(ai->TipItem(), mover);
 }
 
 }  // namespace

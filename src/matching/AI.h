@@ -1,0 +1,81 @@
+#pragma once
+// The move finder: looks for a swap that makes a match, shows it as a hint while the player
+// thinks, and tells the session when the board holds no move at all.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/CombineType.h"
+#include "matching/Combine.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace cascade {
+
+class Item;
+class LevelManager;
+class Square;
+
+/// The one move finder of the game scene, reached as `THIS`. The search tests fixed templates of
+/// cells around every square; it never simulates a move.
+class AI : public Component {
+ public:
+  /// Seconds the search waits before it scans, and the hint before it plays.
+  static constexpr float kSearchDelay = 1;
+  static constexpr float kTipDelay = 1;
+  /// Seconds a search that found the board busy waits before it tries again.
+  static constexpr float kBusyRetry = 2;
+
+  static inline AI* THIS = nullptr;
+  static inline int searchesStarted = 0;  ///< searches started since launch
+
+  bool gotTip = false;
+  /// Hints may be shown; set by each search, cleared when the turn's pieces start to fall.
+  bool allowShowTip = false;
+  int32_t tipID = 0;
+  int32_t corCount = 0;
+  std::vector<Ref<Item>> currentPreCombine;
+  Vec3 vDirection{};  ///< on-screen direction `tipItem` moves in (y upwards)
+  CombineType currentCombineType = CombineType::LShape;
+  Ref<Item> tipItem;
+  bool changeTipAI = false;
+  int32_t maxRow = 0, maxCol = 0;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  Item* TipItem() const { return tipItem.get(); }
+  /// The search. The caller starts it; without a move finder in the scene it ends at once.
+  static Routine CheckPossibleCombines();
+  /// One scan of the current field: true when a move was found (and its hint started).
+  bool Scan();
+  /// The first 2 x 2 square of one colour, when a pattern rewards that shape.
+  std::optional<Combine> GetMarmaladeCombines();
+  /// The move the finder offers now: `tipItem` and the cell it moves to; false when none.
+  bool OfferedMove(int32_t& col, int32_t& row, int32_t& dCol, int32_t& dRow) const;
+
+ private:
+  bool CheckColorCondition(const Square* sq, int32_t color) const;
+  bool CheckSquare(Square* sq, int32_t color, bool moveThis);
+  /// The square at `offset` from `t` along a straight line, walls considered; null past one.
+  Square* GetSquare(Square* t, int dCol, int dRow) const;
+  bool LineTemplates(Square* t, int32_t color);
+  bool SquareTemplates(Square* t, int32_t color);
+  bool CheckMatrix(Square* t, const int (&cells)[9], int32_t color, int moverCell);
+  bool CrossTemplate(Square* t, int32_t color);
+  bool BonusPairTemplate(Square* t);
+  bool MulticolorFallback();
+  /// Whether the pattern matcher makes a bonus of a 2 x 2 square (asked once per scan).
+  bool SquareRewarded(const std::vector<Item*>& square);
+  void SucceedWith(Item* mover, Vec3 direction);
+  void ShowTip(const std::vector<Ref<Item>>& items);
+  Routine ShowTipCor(std::vector<Ref<Item>> items);
+  static Routine Search(Ref<AI> self);
+  static bool AnyMoving(const LevelManager& lm);
+
+  int squareRewarded_ = -1;  ///< -1 not asked yet in this scan
+};
+
+}  // namespace cascade
