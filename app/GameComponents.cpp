@@ -2,10 +2,12 @@
 
 #include "board/BindLayer.h"
 #include "board/BlockFlyAway.h"
+#include "board/ChocoSpawner.h"
 #include "board/FieldBoard.h"
 #include "board/LayeredBlock.h"
 #include "board/Square.h"
 #include "board/SubSquare.h"
+#include "board/ThrivingBlock.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
@@ -30,6 +32,7 @@
 #include "items/ItemSpiral.h"
 #include "items/ItemStriped.h"
 #include "items/NestedColor.h"
+#include "items/PlusFiveBonus.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
 #include "matching/ItemCombineBehaviour.h"
@@ -56,6 +59,8 @@ void RegisterGameComponents() {
   Templates::Register<FieldBoard>("FieldBoard");
   Templates::Register<Square>("Square");
   Templates::Register<SubSquare>("SubSquare");
+  Templates::Register<ThrivingBlock>("ThrivingBlock");
+  Templates::Register<ChocoSpawner>("ChocoSpawner");
   Templates::Register<LayeredBlock>("LayeredBlock");
   Templates::Register<BindLayer>("BindLayer");
   Templates::Register<BlockFlyAway>("BlockFlyAway");
@@ -69,6 +74,7 @@ void RegisterGameComponents() {
   Templates::Register<ItemIngredient>("ItemIngredient");
   Templates::Register<ItemSpiral>("ItemSpiral");
   Templates::Register<itemTimeBomb>("itemTimeBomb");
+  Templates::Register<PlusFiveBonus>("PlusFiveBonus");
   Templates::Register<IColorableComponent>("IColorableComponent");
   Templates::Register<NestedColor>("NestedColor");
   Templates::Register<FireworkSplash>("FireworkSplash");
