@@ -38,7 +38,7 @@ void ChocoSpawner::OnDisable() {
 
 void ChocoSpawner::OnTurnEnd() {
   LevelManager* lm = LevelManager::THIS;
-  if (!lm || lm->moveID == lastMoveID) return;
+  if (!lm || lm->moveID < 1 || lm->moveID == lastMoveID) return;
   // The first spawner to see a move draws which one grows in it.
   lm->DrawChocoSpawner();
   if (SpawnerKey != std::to_string(lm->Res)) return;

@@ -40,7 +40,8 @@ void ThrivingBlock::RegisterToChocoSpawner(const std::string& key) {
 
 void ThrivingBlock::OnTurnEnd() {
   LevelManager* lm = LevelManager::THIS;
-  if (!lm || lm->thrivingBlockMachine || lm->moveID == lastMoveID) return;
+  // A turn that ends before the first move (a boost, the first settling) answers no move.
+  if (!lm || lm->thrivingBlockMachine || lm->moveID < 1 || lm->moveID == lastMoveID) return;
   lastMoveID = lm->moveID;
   if (lm->thrivingBlockDestroyed || lm->blockCreatedMove == lm->moveID) return;
   if (!field || field.get() != lm->Field()) return;
