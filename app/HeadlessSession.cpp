@@ -34,6 +34,7 @@ nlohmann::ordered_json DescribeItem(const Square* sq) {
                                 {"color", colored ? color : -1},
                                 {"next", ToString(item->NextType())}};
   if (const auto* bomb = item->GetComponent<itemTimeBomb>()) out["timer"] = bomb->timer;
+  if (item->plusTimeObj) out["plusTime"] = true;
   return out;
 }
 
