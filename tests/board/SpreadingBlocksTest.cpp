@@ -124,5 +124,25 @@ TEST_F(SpreadingBlocksTest, ASpawnerGrowsItsChainFromItsLastBlockAndStopsFreeSpr
   EXPECT_EQ(chain.size(), 4u);
 }
 
+TEST_F(SpreadingBlocksTest, WithOneOfTwoSpawnersGoneTheOtherStillGrowsOncePerMove) {
+  BuildWith(5, 4, SquareTypes::ChocoSpread, {{0, 0}, {4, 0}});
+  lm->moveID = 1;
+  LevelManager::OnTurnEnd();
+  ASSERT_EQ(Thriving().size(), 1u);
+  At(4, 0)->DestroyBlock(false);
+  Frames(2);
+  ASSERT_EQ(lm->IfanythrivingBlock.size(), 1u);
+  EXPECT_TRUE(lm->thrivingBlockMachine) << "a spawner is left";
+
+  // Each move the one left is drawn, and the grown blocks do not spread on their own as well.
+  for (int move = 2; move <= 4; ++move) {
+    lm->thrivingBlockDestroyed = false;
+    const size_t before = Thriving().size();
+    lm->moveID = move;
+    LevelManager::OnTurnEnd();
+    EXPECT_EQ(Thriving().size(), before + 1) << "move " << move;
+  }
+}
+
 }  // namespace
 }  // namespace cascade
