@@ -19,6 +19,7 @@
 #include "gui/LevelEndBanner.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
+#include "items/BombFailedAnimation.h"
 #include "items/BonusEffects.h"
 #include "items/DestroyingPipeline.h"
 #include "items/FireworkSplash.h"
@@ -75,6 +76,7 @@ void RegisterGameComponents() {
   Templates::Register<ItemSpiral>("ItemSpiral");
   Templates::Register<itemTimeBomb>("itemTimeBomb");
   Templates::Register<PlusFiveBonus>("PlusFiveBonus");
+  Templates::Register<BombFailedAnimation>("BombFailedAnimation");
   Templates::Register<IColorableComponent>("IColorableComponent");
   Templates::Register<NestedColor>("NestedColor");
   Templates::Register<FireworkSplash>("FireworkSplash");

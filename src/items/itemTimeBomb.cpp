@@ -6,6 +6,9 @@
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
+#include "items/BombFailedAnimation.h"
+#include "level/LevelData.h"
+#include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Record.h"
 #include "platform/Rendering.h"
@@ -85,6 +88,17 @@ void itemTimeBomb::Destroy(Item* item1, Item*) {
   if (Square* sq = piece->square.get()) sq->DestroyBlock(false);
   Audio::PlayOneShot(kExplosionClip);
   piece->DestroyBehaviour();
+}
+
+void itemTimeBomb::ExlodeAnimation(bool hide, std::function<void()> callback) {
+  if (LevelData* level = LevelManager::CurrentLevel()) level->limit = 0;
+  if (!callback) callback = OnExlodeAnimationFinished;
+  if (Animator* a = anim.get()) a->SetEnabled(false);
+  if (TextRenderer* text = counter_.get()) text->SetEnabled(false);
+  if (auto* animation = GetComponent<BombFailedAnimation>())
+    animation->BombFailed({0, 0, 0}, kFailedAnimationSpeed, hide, std::move(callback));
+  else if (callback)
+    callback();
 }
 
 void itemTimeBomb::UpdateTimer() {

@@ -1,6 +1,7 @@
 #pragma once
 // The kind component of TimeBomb pieces.
 #include <cstdint>
+#include <functional>
 
 #include "items/ItemKind.h"
 #include "platform/Object.h"
@@ -20,9 +21,13 @@ class itemTimeBomb : public ItemKind {
   /// A bomb never starts with fewer moves than this, whatever its field asks.
   static constexpr int32_t kMinStartTimer = 10;
   static constexpr const char* kExplosionClip = "explosion";
+  /// Speed of the swell of the failure animation.
+  static constexpr float kFailedAnimationSpeed = 10;
 
   int32_t timer = 10;       ///< moves left before it goes off; never below 0
   int32_t startTimer = 10;  ///< the value `timer` started with
+  /// Runs at the end of the failure animation when its caller gives no callback.
+  std::function<void()> OnExlodeAnimationFinished;
 
   void Read(RecordReader& r, TemplateContext& ctx) override;
   void Awake() override;
@@ -37,6 +42,9 @@ class itemTimeBomb : public ItemKind {
   void OnTurnEnd();
   /// Shows `timer` on the counter.
   void UpdateTimer();
+  /// The bomb goes off for good (the player gave up): the level has no moves left, the counter
+  /// goes out and the failure animation runs, then `callback`.
+  void ExlodeAnimation(bool hide, std::function<void()> callback = nullptr);
 
   TextRenderer* counterText() const { return counter_.get(); }
   /// The field the bomb stands on, null while it has none.

@@ -107,6 +107,27 @@ TEST_F(TurnEndPiecesTest, ABombAtZeroFailsTheLevelUnlessTheSameMoveWon) {
   }
 }
 
+TEST_F(TurnEndPiecesTest, AGivenUpBombUsesUpTheLimitShakesAndLeavesItsSquareEmpty) {
+  FieldBoard* f = MakeField(3, 3, 15);
+  Play({f});
+  itemTimeBomb* bomb = Bomb(f, 1, 2);
+  ASSERT_NE(bomb, nullptr);
+  int finished = 0;
+  bomb->OnExlodeAnimationFinished = [&finished] { ++finished; };
+  level->limit = 7;
+  bomb->ExlodeAnimation(false);
+  EXPECT_EQ(level->limit, 0);
+  EXPECT_FALSE(bomb->counterText()->enabled());
+  world.Step(0.5, kDt);
+  EXPECT_EQ(finished, 0) << "still shaking";
+  EXPECT_EQ(At(1, 2)->GetItem(), bomb);
+  world.Step(1.5, kDt);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(At(1, 2)->GetItem(), nullptr);
+  EXPECT_FALSE(bomb->square);
+  EXPECT_FALSE(bomb->itemAnimTransform->gameObject()->activeSelf()) << "the visual is gone";
+}
+
 TEST_F(TurnEndPiecesTest, AnIngredientIsCollectedOnlyAtTheEndOfItsPath) {
   FieldBoard* f = MakeField(1, 4, 15);
   Play({f});
