@@ -48,7 +48,7 @@ void itemTimeBomb::OnEnable() {
   // A bomb from the pool starts again from its field's value.
   armed_ = false;
   Arm();
-  // Owned by the timer, not by the piece: the piece drops its own handlers at each next move.
+  // Under a key of its own: the handlers kept under the piece are dropped wholesale elsewhere.
   LevelManager::OnTurnEnd.UnsubscribeOwner(&timer);
   LevelManager::OnTurnEnd.Subscribe([this] { OnTurnEnd(); }, &timer);
   ItemKind::OnEnable();
