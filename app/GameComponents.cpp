@@ -2,10 +2,12 @@
 
 #include "board/BindLayer.h"
 #include "board/BlockFlyAway.h"
+#include "board/ChocoSpawner.h"
 #include "board/FieldBoard.h"
 #include "board/LayeredBlock.h"
 #include "board/Square.h"
 #include "board/SubSquare.h"
+#include "board/ThrivingBlock.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
@@ -17,6 +19,7 @@
 #include "gui/LevelEndBanner.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
+#include "items/BombFailedAnimation.h"
 #include "items/BonusEffects.h"
 #include "items/DestroyingPipeline.h"
 #include "items/FireworkSplash.h"
@@ -32,6 +35,7 @@
 #include "items/Lightning.h"
 #include "items/MarmaladeFly.h"
 #include "items/NestedColor.h"
+#include "items/PlusFiveBonus.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
 #include "matching/AI.h"
@@ -59,6 +63,8 @@ void RegisterGameComponents() {
   Templates::Register<FieldBoard>("FieldBoard");
   Templates::Register<Square>("Square");
   Templates::Register<SubSquare>("SubSquare");
+  Templates::Register<ThrivingBlock>("ThrivingBlock");
+  Templates::Register<ChocoSpawner>("ChocoSpawner");
   Templates::Register<LayeredBlock>("LayeredBlock");
   Templates::Register<BindLayer>("BindLayer");
   Templates::Register<BlockFlyAway>("BlockFlyAway");
@@ -74,6 +80,8 @@ void RegisterGameComponents() {
   Templates::Register<ItemIngredient>("ItemIngredient");
   Templates::Register<ItemSpiral>("ItemSpiral");
   Templates::Register<itemTimeBomb>("itemTimeBomb");
+  Templates::Register<PlusFiveBonus>("PlusFiveBonus");
+  Templates::Register<BombFailedAnimation>("BombFailedAnimation");
   Templates::Register<IColorableComponent>("IColorableComponent");
   Templates::Register<NestedColor>("NestedColor");
   Templates::Register<FireworkSplash>("FireworkSplash");

@@ -13,6 +13,7 @@
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
+#include "items/itemTimeBomb.h"
 #include "level/LevelData.h"
 #include "matching/AI.h"
 #include "platform/Camera.h"
@@ -31,9 +32,12 @@ nlohmann::ordered_json DescribeItem(const Square* sq) {
   // keeps them out of every match.
   const int32_t color = item->color();
   const bool colored = color >= 0 && color < IColorableComponent::kIdentityHashBase;
-  return {{"kind", ToString(item->currentType)},
-          {"color", colored ? color : -1},
-          {"next", ToString(item->NextType())}};
+  nlohmann::ordered_json out = {{"kind", ToString(item->currentType)},
+                                {"color", colored ? color : -1},
+                                {"next", ToString(item->NextType())}};
+  if (const auto* bomb = item->GetComponent<itemTimeBomb>()) out["timer"] = bomb->timer;
+  if (item->plusTimeObj) out["plusTime"] = true;
+  return out;
 }
 
 }  // namespace

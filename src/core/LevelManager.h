@@ -75,6 +75,10 @@ class LevelManager : public Component {
   bool thrivingBlockMachine = false;
   std::map<std::string, std::vector<Ref<Square>>> IfanythrivingBlock;
   int32_t Res = 0;
+  int32_t resMove = -1;  ///< the move `Res` was drawn for
+  /// The move in which a thriving block last grew by itself: one growth per move. Keyed on the
+  /// move rather than on a clock, so quick turns one after another each get theirs.
+  int32_t blockCreatedMove = -1;
   Ref<SceneObject> pimScript;  ///< the mascot on the board
   int32_t BoostColorfullBomb = 0, BoostPackage = 0, BoostStriped = 0, BoostMarmalade = 0;
   std::string androidSharingPath, iosSharingPath;
@@ -205,7 +209,10 @@ class LevelManager : public Component {
   // ---- Spreading chocolate bookkeeping ----
   std::string SubScribeChocoSpread();
   void UnSubScribeChocoSpread(const std::string& key);
+  /// Draws `Res`, uniformly among the live spawner groups (0 when there is none).
   void GenerateRandom();
+  /// Draws `Res` once per move: the first spawner to see a move draws for all of them.
+  void DrawChocoSpawner();
   int32_t Getint() const { return Res; }
 
   // ---- Board queries on the current field (col, row) ----

@@ -1,4 +1,5 @@
 // The session's board queries on the current field, and the bookkeeping of spreading chocolate.
+#include <iterator>
 #include <string>
 
 #include "board/FieldBoard.h"
@@ -36,7 +37,18 @@ void LevelManager::UnSubScribeChocoSpread(const std::string& key) {
 }
 
 void LevelManager::GenerateRandom() {
-  Res = Random::Range(1, static_cast<int>(IfanythrivingBlock.size()) + 1);
+  // Drawn among the live keys: once a spawner has gone the keys are no longer 1 … count.
+  Res = 0;
+  if (IfanythrivingBlock.empty()) return;
+  auto it = IfanythrivingBlock.begin();
+  std::advance(it, Random::Range(0, static_cast<int>(IfanythrivingBlock.size())));
+  Res = std::stoi(it->first);
+}
+
+void LevelManager::DrawChocoSpawner() {
+  if (resMove == moveID) return;
+  resMove = moveID;
+  GenerateRandom();
 }
 
 // ---- Board queries -------------------------------------------------------------------------

@@ -52,6 +52,7 @@ bool LevelManager::PrepareGame() {
   stars = 0;
   ItemBehaviour::finishBonusCounter = 0;
   moveID = 0;
+  resMove = blockCreatedMove = -1;
   // Fields of an earlier start that never went back to the map must not stay in the scene.
   for (auto& f : fieldBoards)
     if (f) cascade::Destroy(f->gameObject());

@@ -8,6 +8,7 @@
 #include "items/ColorGenerator.h"
 #include "items/IColorableComponent.h"
 #include "items/IItemInterface.h"
+#include "items/PlusFiveBonus.h"
 #include "level/LevelData.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -58,6 +59,10 @@ void PlayDestroySound() {
 /// The time bonus marker of a destroyed piece stays where the piece was and goes a moment later.
 void ReleasePlusTime(SceneObject* marker) {
   if (!marker) return;
+  if (auto* bonus = marker->GetComponent<PlusFiveBonus>()) {
+    bonus->Destroy();
+    return;
+  }
   marker->SetParent(nullptr);
   cascade::Destroy(marker, 1.f);
 }

@@ -9,6 +9,8 @@ class ItemIngredient : public ItemKind {
  public:
   /// An ingredient combines with nothing.
   void Check(Item*, Item*) override {}
+  /// Landed: the level's bottom targets take every ingredient resting on the bottom row.
+  void OnStopFall() override;
 
  protected:
   void OnActivatedAnimator() override;

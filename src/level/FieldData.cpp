@@ -109,6 +109,20 @@ std::optional<FieldData::Problem> FieldData::Validate() const {
         return Problem{lat + ".originalPos", std::string("the owner cell has no ") +
                                                  ToString(layer.squareType) + " layer"};
     }
+    // A spawner of ingredients with neither kind selected never fills its cell, and the turn
+    // would wait for that cell for ever.
+    for (size_t k = 0; k < cell.spawners.size(); ++k) {
+      const SingleSpawn& sp = cell.spawners[k];
+      const std::string sat = at + ".spawners[" + std::to_string(k) + "]";
+      const std::string where = "cell " + std::to_string(i % cols) + "," + std::to_string(i / cols);
+      auto none = [](const IngredientSpawner& c) { return !c.Ingredient_01 && !c.Ingredient_02; };
+      if (sp.SpawnersType == Spawners::Ingredient && none(sp.IngredentSpawner_01))
+        return Problem{sat + ".IngredentSpawner_01",
+                       where + ": an ingredient spawner needs Ingredient_01 or Ingredient_02"};
+      if (sp.SpawnersType_2 == Spawners::Ingredient && none(sp.IngredentSpawner_02))
+        return Problem{sat + ".IngredentSpawner_02",
+                       where + ": an ingredient spawner needs Ingredient_01 or Ingredient_02"};
+    }
     if (!IsValid(cell.block)) return Problem{at + ".block", "unknown block type"};
     if (!IsValid(cell.obstacle)) return Problem{at + ".obstacle", "unknown block type"};
   }

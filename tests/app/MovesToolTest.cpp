@@ -2,6 +2,8 @@
 // scores, and the board comes back to rest full and without a line of three.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HeadlessSession.h"
 #include "core/LevelManager.h"
 #include "platform/Resources.h"
@@ -45,6 +47,9 @@ TEST(MovesToolTest, AKeptMoveOnEveryShippedLevelSpendsAMoveScoresAndSettles) {
     for (size_t r = 0; r < b0.size(); ++r)
       for (size_t c = 0; c < b0[r].size(); ++c)
         if (!b0[r][c]["item"].is_null()) {
+          // A thriving block that grew at the turn's end takes its cell's piece.
+          const auto& grown = b1[r][c]["layers"];
+          if (std::find(grown.begin(), grown.end(), "ThrivingBlock") != grown.end()) continue;
           EXPECT_FALSE(b1[r][c]["item"].is_null())
               << name << ": cell " << c << "," << r << " was not refilled";
         }

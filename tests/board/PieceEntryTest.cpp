@@ -165,8 +165,10 @@ TEST_F(PieceEntryTest, IngredientSpawnerMakesOneOfAKindAtATimeOnEveryOtherFrame)
   EXPECT_EQ(ItemAt(0, 3)->currentType, ItemsTypes::INGREDIENT);
   EXPECT_EQ(ItemAt(0, 3)->GetSprite()->name, "ingredient_01");
   world.Step(3, kDt);
-  for (int row = 0; row < 3; ++row) ASSERT_NE(ItemAt(0, row), nullptr) << row;
-  EXPECT_EQ(Ingredients(), 1) << "one of a kind while it is on the board";
+  for (int row = 0; row < 4; ++row) ASSERT_NE(ItemAt(0, row), nullptr) << row;
+  // The first one was collected where it landed; while it stood there or flew to its counter
+  // the spawner made simple pieces only.
+  EXPECT_EQ(Ingredients(), 0) << "one of a kind while it is on the board or flying";
 
   // Neither ingredient selected: the cell stays empty.
   Cell(field->fieldData, 0, 0).spawners.clear();

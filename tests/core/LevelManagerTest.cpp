@@ -2,6 +2,7 @@
 // the input watchdog and the pointer rules.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -524,11 +525,13 @@ TEST_F(SessionTest, ChocolateGroupsNeverShareAKey) {
   lm().IfanythrivingBlock["3"].emplace_back(nullptr);
   EXPECT_EQ(lm().SubScribeChocoSpread(), "4") << "\"3\" is still in use";
   EXPECT_EQ(lm().IfanythrivingBlock["3"].size(), 1u);
-  for (int i = 0; i < 20; ++i) {
+  // The draw is among the live groups, so a spawner that went away never wins a move.
+  std::set<int32_t> drawn;
+  for (int i = 0; i < 60; ++i) {
     lm().GenerateRandom();
-    EXPECT_GE(lm().Getint(), 1);
-    EXPECT_LE(lm().Getint(), 3);
+    drawn.insert(lm().Getint());
   }
+  EXPECT_EQ(drawn, (std::set<int32_t>{2, 3, 4}));
 }
 
 }  // namespace

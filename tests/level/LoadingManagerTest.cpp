@@ -173,6 +173,18 @@ TEST(LoadingManager, BadLevelFilesNameTheFileAndField) {
          for (int i : {0, 1, 3, 4}) cell(l, i)["item"] = {{"Color", 0}, {"ItemType", 5}};
        },
        "levelSquares[0].item.Color: placed pieces of colour 0 form a 2 x 2 square"},
+      {"ingredient spawner with no ingredient",
+       [&](json& l) {
+         cell(l, 1)["spawners"] = json::parse(R"([{"SpawnersType": 3, "SpawnPersentage": 0.2}])");
+       },
+       "levelSquares[1].spawners[0].IngredentSpawner_01: cell 1,0: an ingredient spawner needs"},
+      {"second product an ingredient with none selected",
+       [&](json& l) {
+         cell(l, 2)["spawners"] = json::parse(
+             R"([{"SpawnersType": 2, "SpawnersType_2": 3,
+                  "IngredentSpawner_01": {"Ingredient_01": true}}])");
+       },
+       "levelSquares[2].spawners[0].IngredentSpawner_02: cell 2,0"},
   };
   test::TempDataRoot root;
   for (const auto& c : cases) {
