@@ -22,9 +22,14 @@ bool Start(HeadlessSession& session) {
 
 void BM_WholeMove(benchmark::State& state) {
   uint64_t allocs = 0;
+  // The session lives outside the loop body: its teardown, a whole world's worth of objects,
+  // happens while the timing is paused.
+  std::unique_ptr<HeadlessSession> game;
   for (auto _ : state) {
     state.PauseTiming();
-    HeadlessSession session;
+    game.reset();
+    game = std::make_unique<HeadlessSession>();
+    HeadlessSession& session = *game;
     if (!Start(session)) {
       state.SkipWithError(session.error().c_str());
       return;
@@ -73,6 +78,7 @@ void BM_MovesBackToBack(benchmark::State& state) {
 }
 BENCHMARK(BM_MovesBackToBack)->Unit(benchmark::kMillisecond);
 
+// Out of line, so a profiler can single out the timed frames (callgrind --toggle-collect).
 __attribute__((noinline)) void TimedFrames(HeadlessSession& s, int n) {
   for (int i = 0; i < n; ++i) s.Step();
 }
@@ -80,9 +86,14 @@ __attribute__((noinline)) void TimedFrames(HeadlessSession& s, int n) {
 void BM_CascadeFrame(benchmark::State& state) {
   constexpr int kFrames = 20;
   uint64_t allocs = 0;
+  // The session lives outside the loop body: its teardown, a whole world's worth of objects,
+  // happens while the timing is paused.
+  std::unique_ptr<HeadlessSession> game;
   for (auto _ : state) {
     state.PauseTiming();
-    HeadlessSession session;
+    game.reset();
+    game = std::make_unique<HeadlessSession>();
+    HeadlessSession& session = *game;
     if (!Start(session)) {
       state.SkipWithError(session.error().c_str());
       return;
