@@ -336,11 +336,22 @@ nlohmann::ordered_json HeadlessSession::Describe() const {
       lm->gameStatus() == GameState::Playing || lm->gameStatus() == GameState::Tutorial;
   if (AI* ai = AI::THIS;
       ai && playing && !lm->findMatchesStarted && ai->OfferedMove(col, row, dCol, dRow)) {
-    const char* dir = dCol > 0 ? "right" : dCol < 0 ? "left" : dRow > 0 ? "down" : "up";
-    hint = {{"col", col}, {"row", row}, {"dir", dir}};
+    hint = {{"col", col}, {"row", row}, {"dir", DirectionName({dCol, dRow})}};
   }
   out["hint"] = hint;
   return out;
+}
+
+const char* DirectionName(Vec2Int delta) {
+  return delta.x > 0 ? "right" : delta.x < 0 ? "left" : delta.y > 0 ? "down" : "up";
+}
+
+Vec2Int DirectionDelta(const std::string& name) {
+  if (name == "up") return {0, -1};
+  if (name == "down") return {0, 1};
+  if (name == "left") return {-1, 0};
+  if (name == "right") return {1, 0};
+  return {};
 }
 
 }  // namespace cascade

@@ -80,6 +80,11 @@ class HeadlessSession {
 /// number of seconds of 0 or more.
 bool IdleSeconds(const Options& options, double& seconds, std::string& error);
 
+/// The tools' names of the four drag directions ("up" is towards smaller rows) and back; an
+/// unknown name gives {0, 0}.
+const char* DirectionName(Vec2Int delta);
+Vec2Int DirectionDelta(const std::string& name);
+
 /// Parses a level number argument ("7"); false when it is not a whole number of 1 or more.
 bool ParseLevelNumber(const std::string& text, int& level);
 

@@ -32,10 +32,7 @@ Move ParseMove(const std::string& text) {
   std::istringstream in(text);
   std::string c, r;
   if (!std::getline(in, c, ',') || !std::getline(in, r, ',') || !std::getline(in, m.dir)) return m;
-  if (m.dir == "up") m.delta = {0, -1};
-  if (m.dir == "down") m.delta = {0, 1};
-  if (m.dir == "left") m.delta = {-1, 0};
-  if (m.dir == "right") m.delta = {1, 0};
+  m.delta = DirectionDelta(m.dir);
   m.parsed = ParseCell(c, m.col) && ParseCell(r, m.row);
   return m;
 }

@@ -4,11 +4,8 @@
 
 #include <memory>
 
-#include "board/FieldBoard.h"
-#include "board/Square.h"
+#include "BoardFixture.h"
 #include "core/LevelManager.h"
-#include "items/IColorableComponent.h"
-#include "items/ItemSimple.h"
 #include "level/LevelData.h"
 #include "matching/AI.h"
 #include "platform/Resources.h"
@@ -17,7 +14,6 @@
 namespace cascade {
 namespace {
 
-constexpr int kSize = 9;
 constexpr int kColors = 5;
 
 void BM_MoveFinderFullScan9x9(benchmark::State& state) {
@@ -29,31 +25,13 @@ void BM_MoveFinderFullScan9x9(benchmark::State& state) {
   level->colorLimit = kColors;
   lm->levelData = level;
 
-  FieldBoard* field = world.CreateObject("Field")->AddComponent<FieldBoard>();
-  field->fieldData.maxCols = field->fieldData.maxRows = kSize;
-  field->fieldData.levelSquares.assign(kSize * kSize, SquareBlocks{});
-  for (int i = 0; i < kSize * kSize; ++i) {
-    SquareBlocks& cell = field->fieldData.levelSquares[static_cast<size_t>(i)];
-    cell.block = SquareTypes::EmptySquare;
-    cell.direction = {0, -1};
-    cell.position = {i % kSize, i / kSize};
-  }
-  if (!field->CreateField().empty()) {
+  // Diagonal stripes of five colours: no colour repeats within five cells of a row or column.
+  FieldBoard* field =
+      bench::BuildBoard(world, [](int col, int row) { return (col + 2 * row) % kColors; });
+  if (!field) {
     state.SkipWithError("the field could not be built");
     return;
   }
-  // Diagonal stripes of five colours: no colour repeats within five cells of a row or column.
-  for (int row = 0; row < kSize; ++row)
-    for (int col = 0; col < kSize; ++col) {
-      Square* sq = field->GetSquare(col, row);
-      SceneObject* o = world.CreateObject("piece", sq->gameObject());
-      auto* paint = o->AddComponent<IColorableComponent>();
-      Item* item = o->AddComponent<ItemSimple>();
-      paint->color = (col + 2 * row) % kColors;
-      item->square = sq;
-      item->field = field;
-      sq->item = item;
-    }
   lm->fieldBoards = {field};
   lm->currentSubLevel = 1;
   lm->GameStatus = GameState::Playing;

@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "HeadlessSession.h"
+#include "ShippedData.h"
 #include "core/LevelManager.h"
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
@@ -12,13 +13,6 @@
 
 namespace cascade {
 namespace {
-
-Options ShippedData() {
-  Options o;
-  o.dataRoots = {CASCADE_TEST_DATA};
-  o.seed = 1;
-  return o;
-}
 
 /// Steps until the session plays; the level played, or 0 when it does not within 30 s.
 int PlayedLevel(HeadlessSession& session) {

@@ -3,25 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessSession.h"
+#include "ShippedData.h"
 #include "platform/Resources.h"
 
 namespace cascade {
 namespace {
-
-Options ShippedData(uint32_t seed) {
-  Options o;
-  o.dataRoots = {CASCADE_TEST_DATA};
-  o.seed = seed;
-  return o;
-}
-
-Vec2Int Delta(const std::string& dir) {
-  if (dir == "up") return {0, -1};
-  if (dir == "down") return {0, 1};
-  if (dir == "left") return {-1, 0};
-  if (dir == "right") return {1, 0};
-  return {};
-}
 
 TEST(HintToolTest, EveryShippedLevelHintsAMoveThatMatches) {
   Resources::SetRoots({CASCADE_TEST_DATA});
@@ -40,7 +26,7 @@ TEST(HintToolTest, EveryShippedLevelHintsAMoveThatMatches) {
     }
     ASSERT_TRUE(hint.is_object()) << name << " shows no hint after 6 idle seconds";
     const std::string dir = hint["dir"];
-    ASSERT_NE(Delta(dir), Vec2Int{}) << name << ": " << dir;
+    ASSERT_NE(DirectionDelta(dir), Vec2Int{}) << name << ": " << dir;
 
     // As `cascade moves` plays it: a new session on the same seed.
     HeadlessSession moves;
@@ -49,7 +35,7 @@ TEST(HintToolTest, EveryShippedLevelHintsAMoveThatMatches) {
     const auto before = moves.Describe();
     bool kept = false;
     const std::string why =
-        moves.PlayMove(hint["col"].get<int>(), hint["row"].get<int>(), Delta(dir), kept);
+        moves.PlayMove(hint["col"].get<int>(), hint["row"].get<int>(), DirectionDelta(dir), kept);
     ASSERT_TRUE(why.empty()) << name << ": " << why;
     const auto after = moves.Describe();
     EXPECT_TRUE(kept) << name << ": the hint " << hint.dump() << " was swapped back";

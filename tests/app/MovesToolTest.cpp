@@ -5,19 +5,13 @@
 #include <algorithm>
 
 #include "HeadlessSession.h"
+#include "ShippedData.h"
 #include "core/LevelManager.h"
 #include "platform/Resources.h"
 #include "platform/SceneObject.h"
 
 namespace cascade {
 namespace {
-
-Options ShippedData(uint32_t seed) {
-  Options o;
-  o.dataRoots = {CASCADE_TEST_DATA};
-  o.seed = seed;
-  return o;
-}
 
 TEST(MovesToolTest, AKeptMoveOnEveryShippedLevelSpendsAMoveScoresAndSettles) {
   Resources::SetRoots({CASCADE_TEST_DATA});
