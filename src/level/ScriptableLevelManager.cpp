@@ -33,16 +33,20 @@ std::optional<size_t> PieceSpriteCount(int32_t level) {
   JsonResource res = Resources::LoadJson(ScriptableLevelManager::kPieceTemplate);
   if (!res.ok || !res.json.contains("components") || !res.json["components"].is_array())
     return std::nullopt;
+  // Read by hand and leniently: a template with wrong types is the template reader's to report.
+  auto is = [](const nlohmann::json& o, const char* key, const nlohmann::json& value) {
+    return o.is_object() && o.contains(key) && o[key] == value;
+  };
   for (const auto& component : res.json["components"]) {
-    if (!component.is_object() || component.value("type", "") != "IColorableComponent") continue;
+    if (!is(component, "type", "IColorableComponent")) continue;
     const auto sets = component.find("Sprites");
     if (sets == component.end() || !sets->is_array() || sets->empty()) return std::nullopt;
     const nlohmann::json* chosen = &sets->front();
     for (const auto& set : *sets)
-      if (set.is_object() && set.value("level", 0) == level && level != 0) chosen = &set;
+      if (level != 0 && is(set, "level", level)) chosen = &set;
+    if (!chosen->is_object()) return std::nullopt;
     const auto sprites = chosen->find("Sprites");
-    if (!chosen->is_object() || sprites == chosen->end() || !sprites->is_array())
-      return std::nullopt;
+    if (sprites == chosen->end() || !sprites->is_array()) return std::nullopt;
     return sprites->size();
   }
   return std::nullopt;
