@@ -13,8 +13,7 @@ namespace {
 constexpr const char* kPrefix = "Level_";
 
 /// The level number a resource name stands for, or 0 when the game never asks for it.
-int32_t LevelNumber(const std::string& name) {
-  const std::string prefix = kPrefix;
+int32_t LevelNumber(const std::string& name, const std::string& prefix = kPrefix) {
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
   const char* first = name.data() + prefix.size();
   const char* last = name.data() + name.size();
@@ -66,6 +65,21 @@ std::vector<std::string> CheckStoredLevels(const BuildCheck& build) {
              std::to_string(reachable) + " only");
   }
   for (int32_t n = 1; n <= listed; ++n) levels.insert(n);
+
+  // A target list no level reads is a level renamed or removed without it.
+  const std::string listPrefix = "TargetLevel";
+  const std::string listFolder = "Levels/Targets";
+  for (const std::string& name : Resources::List(listFolder)) {
+    if (name.compare(0, listPrefix.size(), listPrefix) != 0) continue;
+    const int32_t n = LevelNumber(name, listPrefix);
+    const std::string file = FileOf(listFolder + "/" + name);
+    if (n == 0)
+      report(file +
+             ": the name is not TargetLevel and a level number without leading zeros; "
+             "no level reads it");
+    else if (!levels.count(n))
+      report(file + ": there is no level " + std::to_string(n) + " to read this target list");
+  }
 
   for (int32_t n : levels) {
     LevelLoadResult loaded = LoadingManager::LoadForPlay(n);
