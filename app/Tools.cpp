@@ -4,6 +4,7 @@ namespace cascade {
 
 int RunBoardTool(const Options& options);
 int RunMovesTool(const Options& options);
+int RunCheckLevelsTool(const Options& options);
 
 namespace {
 constexpr const char* kIdleHelp =
@@ -29,6 +30,12 @@ const std::vector<Tool>& Tools() {
          "left stops at rest) and print the board once more"},
         {"--idle", true, "SECONDS", kIdleHelp}},
        RunMovesTool},
+      {"check-levels",
+       "check-levels [--data DIR]...",
+       "load every level and target list as the game does and print one line per problem, "
+       "naming the file and the field or cell (exit 1), or nothing when all are sound (exit 0)",
+       {},
+       RunCheckLevelsTool},
   };
   return tools;
 }

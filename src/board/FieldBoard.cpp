@@ -56,7 +56,8 @@ std::string FieldBoard::Error(const std::string& field, const std::string& messa
     file = LevelManager::CurrentLevel()
                ? "Levels/Level_" + std::to_string(LevelManager::CurrentLevel()->levelNum)
                : "level data";
-  std::string at = "fields[" + std::to_string(fieldIndex) + "]";
+  std::string at = levelField.empty() ? "" : levelField + ".";
+  at += "fields[" + std::to_string(fieldIndex) + "]";
   if (!field.empty()) at += "." + field;
   return file + ": " + at + ": " + message;
 }

@@ -44,9 +44,11 @@ class FieldBoard : public Component {
   /// Pieces met by the same-colour searches, keyed by the table's size before each was added.
   std::unordered_map<int32_t, Ref<Item>> countedSquares;
 
-  /// Where `fieldData` came from, named in errors ("Levels/Level_7", field 0). When
-  /// `levelFile` is empty the level being played is named.
+  /// Where `fieldData` came from, named in errors: the level's file, its record inside it
+  /// ("levelData") and the field's index. When `levelFile` is empty the level being played is
+  /// named.
   std::string levelFile;
+  std::string levelField;
   int32_t fieldIndex = 0;
 
   void Awake() override;

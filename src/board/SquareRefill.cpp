@@ -20,12 +20,8 @@ namespace cascade {
 
 namespace {
 
-/// Key of the first product when its probability is 0, and what its probability is lowered by
-/// otherwise, so that the two keys always differ.
-constexpr float kFirstKeyOffset = 0.0001f;
-
 const char* IngredientName(Square::IngredientType t) {
-  return t == Square::IngredientType::ingredient_02 ? "ingredient_02" : "ingredient_01";
+  return kIngredientIcons[t == Square::IngredientType::ingredient_02 ? 1 : 0];
 }
 
 bool ShowsOneOf(const SceneObject* obj, const std::vector<std::string>& pictures) {
@@ -136,8 +132,7 @@ bool Square::IngredientSpawnerStep(const IngredientSpawner& choice) {
 // ---- The spawner draw -----------------------------------------------------------------------
 
 void Square::SpawnerKeys(const SingleSpawn& s, float& key1, float& key2) {
-  key1 = s.SpawnPersentage == 0 ? kFirstKeyOffset : s.SpawnPersentage - kFirstKeyOffset;
-  key2 = s.SpawnPersentage_2;
+  s.DrawKeys(key1, key2);
 }
 
 Spawners Square::getSpawnersProbability(const SingleSpawn& s) {
@@ -210,8 +205,9 @@ Item* Square::GenIngredientOneByOne() {
   if (targets.empty()) return GenItem(true, ItemsTypes::NONE, -1, nullptr);
   const TargetCounter* selected =
       targets[static_cast<size_t>(Random::Range(0, static_cast<int>(targets.size())))];
-  CurrentIngredientType = selected->extraObject == "ingredient_02" ? IngredientType::ingredient_02
-                                                                   : IngredientType::ingredient_01;
+  CurrentIngredientType = selected->extraObject == kIngredientIcons[1]
+                              ? IngredientType::ingredient_02
+                              : IngredientType::ingredient_01;
   return GenIngredientOneByOne(CurrentIngredientType);
 }
 

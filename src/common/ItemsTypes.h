@@ -7,6 +7,9 @@ namespace cascade {
 /// Colours a simple piece can have: every piece template carries a sprite for each.
 constexpr int32_t kPieceColors = 6;
 
+/// The pictures of the two ingredient kinds; an ingredient target names its kind by them.
+inline constexpr const char* kIngredientIcons[2] = {"ingredient_01", "ingredient_02"};
+
 /// Kind of a piece. Kinds 1 to 5 are bonus pieces; 4 and 5 are the striped ones.
 enum class ItemsTypes : int32_t {
   NONE = 0,  ///< simple coloured piece

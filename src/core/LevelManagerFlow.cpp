@@ -144,6 +144,8 @@ bool LevelManager::LoadLevel(int32_t level) {
     FieldBoard* field = obj->GetComponent<FieldBoard>();
     if (!field) field = obj->AddComponent<FieldBoard>();
     field->fieldData = data;
+    field->levelFile = loaded.file;
+    field->levelField = loaded.field;
     field->fieldIndex = static_cast<int32_t>(k);
     field->squaresArray.assign(static_cast<size_t>(std::max(0, data.maxRows * data.maxCols)), {});
     fieldBoards.emplace_back(field);

@@ -138,11 +138,9 @@ bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
   }
   if (targetObject) {
     targetObject->subTargetContainers = subTargetsContainers;
-    if (!subTargetsContainers.empty()) {
-      targetObject->InitTarget(*this);
-    } else {
-      Log("set " + (target ? target->name : std::string()) + " more than 0");
-    }
+    // The counters come from the level's target list; a level without sub-targets is valid
+    // and leaves the logic object as it is.
+    if (!subTargetsContainers.empty()) targetObject->InitTarget(*this);
   }
   if (error) error->clear();
   return true;
@@ -296,23 +294,45 @@ int32_t PlacedColor(const SquareBlocks& cell) {
   }
 }
 
+/// Whether pieces on two neighbouring cells can line up: a separator on the side between them
+/// and the wall the board puts between opposite flows both break lines.
+bool Linked(const SquareBlocks& a, const SquareBlocks& b, bool rightOfA) {
+  const bool separated = rightOfA ? a.separatorIndexes[1] || b.separatorIndexes[0]
+                                  : a.separatorIndexes[3] || b.separatorIndexes[2];
+  const Vec2 sum = a.direction + b.direction;
+  return !separated && sum.x * sum.x + sum.y * sum.y >= 1e-10f;
+}
+
 /// Placed pieces keep their colour while the start board is recoloured, so a line of three or a
 /// 2 x 2 square of them would keep the board from ever settling.
 void CheckPlacedMatches(RecordReader& r, const FieldData& field, size_t fieldIndex) {
+  auto cell = [&](int32_t col, int32_t row) -> const SquareBlocks& {
+    return field.levelSquares[static_cast<size_t>(row * field.maxCols + col)];
+  };
   auto color = [&](int32_t col, int32_t row) {
     if (col < 0 || row < 0 || col >= field.maxCols || row >= field.maxRows) return -1;
-    return PlacedColor(field.levelSquares[static_cast<size_t>(row * field.maxCols + col)]);
+    return PlacedColor(cell(col, row));
+  };
+  // The same colour on (col, row) and its right (or lower) neighbour, with nothing between.
+  auto right = [&](int32_t col, int32_t row, int32_t c) {
+    return color(col, row) == c && color(col + 1, row) == c &&
+           Linked(cell(col, row), cell(col + 1, row), true);
+  };
+  auto down = [&](int32_t col, int32_t row, int32_t c) {
+    return color(col, row) == c && color(col, row + 1) == c &&
+           Linked(cell(col, row), cell(col, row + 1), false);
   };
   for (int32_t row = 0; row < field.maxRows; ++row) {
     for (int32_t col = 0; col < field.maxCols; ++col) {
       int32_t c = color(col, row);
       if (c < 0) continue;
       const char* shape = nullptr;
-      if (color(col + 1, row) == c && color(col + 2, row) == c)
+      if (right(col, row, c) && right(col + 1, row, c))
         shape = "a row of three";
-      else if (color(col, row + 1) == c && color(col, row + 2) == c)
+      else if (down(col, row, c) && down(col, row + 1, c))
         shape = "a column of three";
-      else if (color(col + 1, row) == c && color(col, row + 1) == c && color(col + 1, row + 1) == c)
+      else if (right(col, row, c) && down(col, row, c) && down(col + 1, row, c) &&
+               right(col, row + 1, c))
         shape = "a 2 x 2 square";
       if (!shape) continue;
       std::string at = "fields[" + std::to_string(fieldIndex) + "].levelSquares[" +
@@ -372,6 +392,7 @@ void LevelData::Read(RecordReader& r) {
     r.FailAt("colorLimit", "expected " + std::to_string(kMinColors) +
                                " or more colours; fewer can never clear the start board");
   }
+  if (limit < 0) r.FailAt("limit", "expected 0 or more moves or seconds");
   if (selectedTutorial < 0 || selectedTutorial > kLastTutorial)
     r.FailAt("selectedTutorial", "expected 0 (none) to " + std::to_string(kLastTutorial));
 

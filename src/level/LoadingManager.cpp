@@ -12,7 +12,7 @@ LevelLoadResult LoadingManager::LoadlLevel(int32_t currentLevel) {
   if (!out) return out;
   out.level->CheckLayers();
   std::string error;
-  if (!out.level->LoadTargetObject(&error)) return {nullptr, error};
+  if (!out.level->LoadTargetObject(&error)) return {nullptr, error, "", ""};
   return out;
 }
 
@@ -28,9 +28,9 @@ LevelLoadResult LoadingManager::LoadForPlay(int32_t currentLevel, bool isPlaying
   std::string error;
   if (!play->LoadTargetObject(&error) || !play->InitTargetObjects(true, &error)) {
     LevelData::THIS = previous;
-    return {nullptr, error};
+    return {nullptr, error, "", ""};
   }
-  return {play, ""};
+  return {play, "", stored.file, stored.field};
 }
 
 int32_t LoadingManager::GetLastLevelNum() {

@@ -1,5 +1,7 @@
 #include "level/ScriptableLevelManager.h"
 
+#include <optional>
+
 #include "level/LevelContainer.h"
 #include "platform/Resources.h"
 
@@ -22,6 +24,32 @@ bool ReadResource(const std::string& path, T& out, std::string& file, std::strin
     return false;
   }
   return true;
+}
+
+/// How many colours the simple piece has pictures for in `level`: the sprite set of that level,
+/// else the first. None when the template or its colour component cannot be read; building
+/// the pool reports that.
+std::optional<size_t> PieceSpriteCount(int32_t level) {
+  JsonResource res = Resources::LoadJson(ScriptableLevelManager::kPieceTemplate);
+  if (!res.ok || !res.json.contains("components") || !res.json["components"].is_array())
+    return std::nullopt;
+  // Read by hand and leniently: a template with wrong types is the template reader's to report.
+  auto is = [](const nlohmann::json& o, const char* key, const nlohmann::json& value) {
+    return o.is_object() && o.contains(key) && o[key] == value;
+  };
+  for (const auto& component : res.json["components"]) {
+    if (!is(component, "type", "IColorableComponent")) continue;
+    const auto sets = component.find("Sprites");
+    if (sets == component.end() || !sets->is_array() || sets->empty()) return std::nullopt;
+    const nlohmann::json* chosen = &sets->front();
+    for (const auto& set : *sets)
+      if (level != 0 && is(set, "level", level)) chosen = &set;
+    if (!chosen->is_object()) return std::nullopt;
+    const auto sprites = chosen->find("Sprites");
+    if (sprites == chosen->end() || !sprites->is_array()) return std::nullopt;
+    return sprites->size();
+  }
+  return std::nullopt;
 }
 }  // namespace
 
@@ -68,7 +96,18 @@ LevelLoadResult ScriptableLevelManager::LoadLevel(int32_t level) {
                     .what();
     return out;
   }
+  // Colours past the piece's pictures would all be drawn with the first one.
+  const std::optional<size_t> sprites = PieceSpriteCount(level);
+  if (sprites && static_cast<size_t>(stored->colorLimit) > *sprites) {
+    out.error = DataError(file, field + ".colorLimit",
+                          std::to_string(stored->colorLimit) + " colours, but the piece (" +
+                              kPieceTemplate + ") has pictures for " + std::to_string(*sprites))
+                    .what();
+    return out;
+  }
   out.level = stored->DeepCopy(level);
+  out.file = file;
+  out.field = field;
   return out;
 }
 

@@ -13,6 +13,8 @@ namespace cascade {
 struct LevelLoadResult {
   std::shared_ptr<LevelData> level;
   std::string error;
+  std::string file;   ///< the file the level was read from, for errors found later
+  std::string field;  ///< the level's record inside it: "levelData" or "levels[n]"
   bool ok() const { return level != nullptr; }
   explicit operator bool() const { return ok(); }
 };
@@ -23,6 +25,8 @@ class ScriptableLevelManager {
  public:
   static constexpr const char* kLevelPrefix = "Levels/Level_";
   static constexpr const char* kLevelList = "Levels/LevelScriptable";
+  /// The simple piece, whose colour pictures bound a level's colour count.
+  static constexpr const char* kPieceTemplate = "Prefabs/Items/Item";
 
   /// A copy of the stored record of `level` (numbered `level`, "Level " + level), its target
   /// checked against the catalogue. Reports the start of the level on every call, also when

@@ -44,6 +44,15 @@ struct SingleSpawn {
   Spawners SpawnersType = Spawners::None;
   Spawners SpawnersType_2 = Spawners::None;
   RotationType rotationType = RotationType::Top;
+
+  /// Key of the first kind when its probability is 0, and what its probability is lowered by
+  /// otherwise, so that the two keys differ unless the data makes them equal.
+  static constexpr float kFirstKeyOffset = 0.0001f;
+  /// The draw keys: the second kind is drawn below `key2`, the first below `key1 + key2`.
+  void DrawKeys(float& key1, float& key2) const {
+    key1 = SpawnPersentage == 0 ? kFirstKeyOffset : SpawnPersentage - kFirstKeyOffset;
+    key2 = SpawnPersentage_2;
+  }
   void Read(RecordReader& r);
 };
 

@@ -1,5 +1,6 @@
 #include "targets/TargetLevel.h"
 
+#include "common/ItemsTypes.h"
 #include "platform/Resources.h"
 
 namespace cascade {
@@ -45,11 +46,24 @@ TargetLevel::LoadResult TargetLevel::Load(int32_t level, const TargetEditorScrip
     auto list = std::make_shared<TargetLevel>();
     RecordReader::ReadRecord(res.json, *list, res.file);
     for (size_t i = 0; i < list->targets.size(); ++i) {
-      if (!list->targets[i].targetType.GetTarget(catalogue)) {
-        throw DataError(res.file, "targets[" + std::to_string(i) + "].targetType.type",
-                        "no catalogue entry " + std::to_string(list->targets[i].targetType.type) +
+      const TargetObject& entry = list->targets[i];
+      const std::string at = "targets[" + std::to_string(i) + "]";
+      const TargetContainer* container = entry.targetType.GetTarget(catalogue);
+      if (!container) {
+        throw DataError(res.file, at + ".targetType.type",
+                        "no catalogue entry " + std::to_string(entry.targetType.type) +
                             " (the catalogue has " + std::to_string(catalogue.targets.size()) +
                             ")");
+      }
+      // Refills tell the ingredient kind by the target's icon; any other icon is never made
+      // and the target can never be reached.
+      if (container->collectAction != CollectingTypes::ReachBottom) continue;
+      for (size_t k = 0; k < entry.sprites.size(); ++k) {
+        const std::string& icon = entry.sprites[k].icon;
+        if (icon == kIngredientIcons[0] || icon == kIngredientIcons[1]) continue;
+        throw DataError(res.file, at + ".sprites[" + std::to_string(k) + "].icon",
+                        "\"" + icon + "\" names no ingredient; expected \"" + kIngredientIcons[0] +
+                            "\" or \"" + kIngredientIcons[1] + "\"");
       }
     }
     out.list = std::move(list);

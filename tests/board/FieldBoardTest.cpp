@@ -205,8 +205,7 @@ TEST_F(FieldBoardTest, OppositeFlowsAndMissingFlowsGetAWallSeenFromBothSides) {
   };
   for (const Case& c :
        std::vector<Case>{{"left and right", 2, 1, Square::kRight, Square::kLeft, Square::kRight},
-                         {"down and up", 1, 2, Square::kDown, Square::kUp, Square::kDown},
-                         {"no direction", 2, 1, {0, 0}, {0, 0}, Square::kRight}}) {
+                         {"down and up", 1, 2, Square::kDown, Square::kUp, Square::kDown}}) {
     SCOPED_TRACE(c.name);
     FieldData data = Grid(c.cols, c.rows, false);
     data.levelSquares[0].direction = c.first;
@@ -221,6 +220,12 @@ TEST_F(FieldBoardTest, OppositeFlowsAndMissingFlowsGetAWallSeenFromBothSides) {
     EXPECT_TRUE(a->GetAllNeghborsCross().empty());
     EXPECT_NE(a->gameObject()->Find("Border"), nullptr);
   }
+  // Without a flow a cell would wall itself off from its neighbours: the field is refused.
+  FieldData still = Grid(2, 1, false);
+  still.levelSquares[1].direction = {0, 0};
+  EXPECT_EQ(Make(std::move(still))->CreateField(),
+            "Levels/Level_42: fields[0].levelSquares[1].direction: cell 1,0: a playable cell "
+            "needs a flow: up [0, 1], down [0, -1], left [-1, 0] or right [1, 0]");
 }
 
 TEST_F(FieldBoardTest, SeparatorOnTheRightHidesBothWaysOnTheLeftOnlyOneWay) {
@@ -243,11 +248,11 @@ TEST_F(FieldBoardTest, SeparatorOnTheRightHidesBothWaysOnTheLeftOnlyOneWay) {
 TEST_F(FieldBoardTest, ReverseDirectionAndNeighboursNeverNameTheSquareItself) {
   FieldData data = Grid(2, 1);
   Cell(data, 0, 0).direction = Square::kLeft;
-  Cell(data, 1, 0).direction = {0.3f, 0.3f};
   FieldBoard* f = Build(std::move(data));
   EXPECT_EQ(f->GetSquare(0, 0)->GetReverseDirection(), Square::kRight);
+  // Stored cells always flow along an axis; a square's flow off the axes reverses to up.
+  f->GetSquare(1, 0)->direction = {0.3f, 0.3f};
   EXPECT_EQ(f->GetSquare(1, 0)->GetReverseDirection(), Square::kUp);
-  EXPECT_EQ(f->GetSquare(1, 0)->nextSquare.get(), nullptr);
   EXPECT_EQ(f->GetSquare(0, 0)->GetNeighborBottom(false, true), nullptr);
   EXPECT_EQ(f->GetSquare(0, 0)->GetNeighborLeft(false, true), nullptr);
 }

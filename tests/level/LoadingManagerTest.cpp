@@ -168,6 +168,12 @@ TEST(LoadingManager, BadLevelFilesNameTheFileAndField) {
          for (int i : {3, 4, 5}) cell(l, i)["item"] = {{"Color", 1}, {"Texture", "placed"}};
        },
        "levelData.fields[0].levelSquares[3].item.Color: placed pieces of colour 1 form a row"},
+      {"placed match beside a wall that does not cut it",
+       [&](json& l) {
+         for (int i : {3, 4, 5}) cell(l, i)["item"] = {{"Color", 1}, {"Texture", "placed"}};
+         cell(l, 4)["separatorIndexes"] = {false, false, true, true};
+       },
+       "levelSquares[3].item.Color: placed pieces of colour 1 form a row"},
       {"placed square",
        [&](json& l) {
          for (int i : {0, 1, 3, 4}) cell(l, i)["item"] = {{"Color", 0}, {"ItemType", 5}};
@@ -204,6 +210,82 @@ TEST(LoadingManager, BadLevelFilesNameTheFileAndField) {
   root.Write("Levels/Level_7.json", std::string("{}"));
   res = LoadingManager::LoadForPlay(7);
   EXPECT_NE(res.error.find("Level_7.json: levelData: missing"), std::string::npos) << res.error;
+}
+
+TEST(LoadingManager, PlacedLinesCutByWallsLoad) {
+  // Separators and the wall between opposite flows break lines, so these boards settle.
+  auto cell = [](json& l, int i) -> json& { return l["fields"][0]["levelSquares"][i]; };
+  auto place = [&](json& l, std::vector<int> cells) {
+    for (int i : cells) cell(l, i)["item"] = {{"Color", 1}, {"Texture", "placed"}};
+  };
+  const std::vector<std::pair<const char*, std::function<void(json&)>>> cases = {
+      {"row, right side of the first",
+       [&](json& l) {
+         place(l, {3, 4, 5});
+         cell(l, 3)["separatorIndexes"] = {false, true, false, false};
+       }},
+      {"row, left side of the last",
+       [&](json& l) {
+         place(l, {3, 4, 5});
+         cell(l, 5)["separatorIndexes"] = {true, false, false, false};
+       }},
+      {"row, opposite flows",
+       [&](json& l) {
+         place(l, {3, 4, 5});
+         cell(l, 4)["direction"] = {1, 0};
+         cell(l, 5)["direction"] = {-1, 0};
+       }},
+      {"column, bottom side of the first",
+       [&](json& l) {
+         place(l, {1, 4, 7});
+         cell(l, 1)["separatorIndexes"] = {false, false, false, true};
+       }},
+      {"column, top side of the last",
+       [&](json& l) {
+         place(l, {1, 4, 7});
+         cell(l, 7)["separatorIndexes"] = {false, false, true, false};
+       }},
+      {"square, one inner side",
+       [&](json& l) {
+         place(l, {0, 1, 3, 4});
+         cell(l, 3)["separatorIndexes"] = {false, true, false, false};
+       }},
+  };
+  test::TempDataRoot root;
+  for (const auto& [what, edit] : cases) {
+    json level = test::MiniLevel();
+    edit(level["levelData"]);
+    test::WriteLevel(root, 7, level);
+    LevelLoadResult res = LoadingManager::LoadForPlay(7);
+    EXPECT_TRUE(res) << what << ": " << res.error;
+  }
+}
+
+TEST(LoadingManager, ColoursAreBoundByThePiecePictures) {
+  test::TempDataRoot root;
+  root.Write("Prefabs/Items/Item.json", json::parse(R"({"name": "Item", "components": [
+      {"type": "IColorableComponent", "Sprites": [
+        {"level": 0, "Sprites": ["item_red", "item_blue", "item_green", "item_yellow"]},
+        {"level": 8, "Sprites": ["item_red", "item_blue", "item_green"]}]}]})"));
+  struct Case {
+    int level, colours;
+    bool loads;
+  };
+  for (const Case& c : {Case{7, 4, true}, Case{7, 5, false}, Case{8, 3, true}, Case{8, 4, false}}) {
+    SCOPED_TRACE(std::to_string(c.level) + " with " + std::to_string(c.colours));
+    json level = test::MiniLevel();
+    level["levelData"]["colorLimit"] = c.colours;
+    test::WriteLevel(root, c.level, level);
+    LevelLoadResult res = LoadingManager::LoadForPlay(c.level);
+    EXPECT_EQ(res.ok(), c.loads) << res.error;
+    if (!c.loads) {
+      EXPECT_NE(res.error.find("Level_" + std::to_string(c.level) +
+                               ".json: levelData.colorLimit: " + std::to_string(c.colours) +
+                               " colours, but the piece"),
+                std::string::npos)
+          << res.error;
+    }
+  }
 }
 
 TEST(LoadingManager, TargetMissingFromTheCatalogueIsReported) {

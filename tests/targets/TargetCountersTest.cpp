@@ -203,7 +203,7 @@ TEST_F(TargetCounters, TargetKindsPrepareTheirSubTargets) {
   EXPECT_EQ(Target::Create("Gold"), nullptr);
 }
 
-TEST_F(TargetCounters, EmptySubTargetsAreLoggedAndLeaveTheTargetUnprepared) {
+TEST_F(TargetCounters, EmptySubTargetsLeaveTheTargetUnpreparedWithoutALogLine) {
   std::vector<std::string> logged;
   Log::Sink previousSink_ = Log::SetSink([&](const LogEntry& entry) {
     const std::string& m = entry.message;
@@ -216,7 +216,7 @@ TEST_F(TargetCounters, EmptySubTargetsAreLoggedAndLeaveTheTargetUnprepared) {
   level.targetObject->amount = 0;
   EXPECT_TRUE(level.InitTargetObjects(false));
   Log::SetSink(std::move(previousSink_));
-  EXPECT_EQ(logged, (std::vector<std::string>{"set CollectItems more than 0"}));
+  EXPECT_TRUE(logged.empty()) << "a valid level without sub-targets prints nothing: " << logged[0];
   EXPECT_EQ(level.targetObject->amount, 0);
 }
 
