@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/WinTrail.h"
-#include "core/stand-ins/InitScript.h"
+#include "economy/InitScript.h"
 #include "core/stand-ins/MenuReference.h"
 #include "gui/ScreenCounter.h"
 #include "items/ItemTestBoard.h"

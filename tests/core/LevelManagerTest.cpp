@@ -13,7 +13,7 @@
 #include "core/RestartLevel.h"
 #include "core/stand-ins/AnimationEventManager.h"
 #include "core/stand-ins/BoostIcon.h"
-#include "core/stand-ins/InitScript.h"
+#include "economy/InitScript.h"
 #include "core/stand-ins/MenuReference.h"
 #include "items/Item.h"
 #include "level/CrosssceneData.h"
