@@ -7,6 +7,7 @@
 #include "economy/ServerTime.h"
 #include "level/CrosssceneData.h"
 #include "level/LoadingManager.h"
+#include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/EventSystem.h"
 #include "platform/Log.h"
@@ -65,6 +66,8 @@ int32_t InitScript::GetLife() {
 
 void InitScript::SpendLife(int32_t count) {
   if (lifes <= 0) return;
+  // Time spent with every life is not owed to anyone: the wait for the next life starts now.
+  if (lifes >= CapOfLife && ServerTime::dateReceived) DateOfExit = ServerTime::NowText();
   lifes = std::max(0, lifes - count);
   StoreLifes();
 }
@@ -229,7 +232,12 @@ void InitScript::Awake() {
     CrosssceneData::totalLevels = LoadingManager::GetLastLevelNum();
 }
 
+void InitScript::OnEnable() {
+  Application::OnPause().Subscribe([](bool paused) { OnApplicationPause(paused); }, this);
+}
+
 void InitScript::OnDisable() {
+  Application::OnPause().UnsubscribeOwner(this);
   PlayerPrefs::SetFloat("RestLifeTimer", RestLifeTimer);
   PlayerPrefs::SetInt("Lifes", lifes);
   if (ServerTime::dateReceived) {

@@ -74,6 +74,7 @@ class InitScript : public Component {
 
   void Read(RecordReader& r, TemplateContext& ctx) override;
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 

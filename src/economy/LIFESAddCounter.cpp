@@ -6,7 +6,7 @@
 #include "economy/DateText.h"
 #include "economy/InitScript.h"
 #include "economy/ServerTime.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/Application.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
@@ -20,7 +20,10 @@ void LIFESAddCounter::Start() {
 
 void LIFESAddCounter::OnEnable() {
   startTimer = false;
+  Application::OnPause().Subscribe([this](bool paused) { OnApplicationPause(paused); }, this);
 }
+
+void LIFESAddCounter::OnDisable() { Application::OnPause().UnsubscribeOwner(this); }
 
 // Real time: a slowed or paused game must not slow the lives down.
 void LIFESAddCounter::Update() {
@@ -28,6 +31,8 @@ void LIFESAddCounter::Update() {
 }
 
 void LIFESAddCounter::Tick(float dt) {
+  // The time in the background is credited by the catch-up on return, not frame by frame.
+  if (Application::IsPaused()) return;
   const bool belowCap = InitScript::lifes < InitScript::CapOfLife;
   if (!startTimer && ServerTime::dateReceived && belowCap && CatchUp()) startTimer = true;
   if (startTimer) CountDown(dt);

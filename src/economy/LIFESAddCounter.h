@@ -18,6 +18,7 @@ class LIFESAddCounter : public Component {
 
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   /// One frame of the timer, `dt` real seconds long.

@@ -16,6 +16,7 @@
 #include "economy/LIFESAddCounter.h"
 #include "economy/LifeShop.h"
 #include "economy/ServerTime.h"
+#include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneObject.h"
@@ -73,6 +74,7 @@ class EconomyTest : public ::testing::Test {
     world.AddHook(FramePhase::Input, [] { WebRequest::PumpMainThread(); });
   }
   void TearDown() override {
+    Application::SetPaused(false);
     ServerTime::deviceClock = nullptr;
     ServerTime::urlOverride.clear();
   }
@@ -314,6 +316,50 @@ TEST_F(EconomyTest, TimeCountedInARunIsNotCreditedAgainAtTheNextLaunch) {
   ASSERT_TRUE(ServerTime::dateReceived);
   EXPECT_EQ(InitScript::lifes, 3) << "the ten minutes were counted once already";
   EXPECT_NEAR(InitScript::RestLifeTimer, left, 2);
+}
+
+// The clock's answer arrived; the economy runs on a server that answers `kServerNow`.
+class ReceivedEconomyTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    EconomyTest::SetUp();
+    server.clock = [] { return kServerNow; };
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    PlayerPrefs::SetInt("Lauched", 1);
+  }
+  void LaunchAndAnswer() {
+    Launch(server.Url());
+    PumpUntilAnswered();
+    ASSERT_TRUE(ServerTime::dateReceived);
+  }
+  TimeServer server;
+};
+
+TEST_F(ReceivedEconomyTest, TheFirstLostLifeWaitsAFullPeriodWhateverTheLastExit) {
+  PlayerPrefs::SetInt("Lifes", 5);
+  PlayerPrefs::SetString("DateOfExit", FormatDateText(kServerNow - 3600));
+  LaunchAndAnswer();
+  InitScript::SpendLife(1);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(InitScript::lifes, 4) << "an hour at full lives is not owed";
+  EXPECT_NEAR(InitScript::RestLifeTimer, kPerLife, 1);
+}
+
+TEST_F(ReceivedEconomyTest, TimeInTheBackgroundIsCreditedOnceOnReturn) {
+  PlayerPrefs::SetInt("Lifes", 3);
+  PlayerPrefs::SetString("DateOfExit", FormatDateText(kServerNow));
+  LaunchAndAnswer();
+  world.Frame(1.0 / 60);
+  Application::SetPaused(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("Lifes"), 3);
+  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "the pause is saved at once";
+  // A desktop loop keeps running while minimised.
+  for (int i = 0; i < 300; ++i) world.Frame(1.0);
+  Application::SetPaused(false);
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(InitScript::lifes, 3);
+  EXPECT_NEAR(InitScript::RestLifeTimer, kPerLife - 300, 2);
 }
 
 }  // namespace
