@@ -23,7 +23,9 @@ void LIFESAddCounter::OnEnable() {
   Application::OnPause().Subscribe([this](bool paused) { OnApplicationPause(paused); }, this);
 }
 
-void LIFESAddCounter::OnDisable() { Application::OnPause().UnsubscribeOwner(this); }
+void LIFESAddCounter::OnDisable() {
+  Application::OnPause().UnsubscribeOwner(this);
+}
 
 // Real time: a slowed or paused game must not slow the lives down.
 void LIFESAddCounter::Update() {

@@ -52,7 +52,9 @@ void Application::ResetQuit() {
   State().quit = false;
 }
 
-Event<bool>& Application::OnPause() { return State().onPause; }
+Event<bool>& Application::OnPause() {
+  return State().onPause;
+}
 
 void Application::SetPaused(bool paused) {
   if (State().paused == paused) return;
@@ -60,7 +62,9 @@ void Application::SetPaused(bool paused) {
   State().onPause(paused);
 }
 
-bool Application::IsPaused() { return State().paused; }
+bool Application::IsPaused() {
+  return State().paused;
+}
 
 bool Application::IsOpenableUrl(std::string_view url) {
   std::size_t rest;
