@@ -196,6 +196,15 @@ void InitScript::OnApplicationQuit() {
   if (Instance) StoreTimer();
 }
 
+void InitScript::delayedCall(float seconds, std::function<void()> action) {
+  StartCoroutine(DelayedCall(seconds, std::move(action)));
+}
+
+Routine InitScript::DelayedCall(float seconds, std::function<void()> action) {
+  co_await WaitForSeconds(seconds);
+  if (action) action();
+}
+
 void InitScript::Read(RecordReader& r, TemplateContext&) {
   r.Read("CapOfLife", CapOfLife);
   r.Read("TotalTimeForRestLifeHours", TotalTimeForRestLifeHours);

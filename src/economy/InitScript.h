@@ -2,10 +2,12 @@
 // The player's economy: lives, gems and the boost stock, all kept in the preference store, and
 // the glue from a level chosen on the map to the level-start menu.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/BoostType.h"
 #include "platform/Component.h"
+#include "platform/Routine.h"
 
 namespace cascade {
 
@@ -72,6 +74,9 @@ class InitScript : public Component {
   static void OnApplicationPause(bool paused);
   static void OnApplicationQuit();
 
+  /// Runs `action` after `seconds` of game time, unless the economy is gone by then.
+  void delayedCall(float seconds, std::function<void()> action);
+
   void Read(RecordReader& r, TemplateContext& ctx) override;
   void Awake() override;
   void OnEnable() override;
@@ -82,6 +87,7 @@ class InitScript : public Component {
   static void StoreLifes();
   static void StoreGems();
   static void StoreTimer();
+  static Routine DelayedCall(float seconds, std::function<void()> action);
 };
 
 }  // namespace cascade

@@ -118,6 +118,16 @@ TEST_F(EconomyTest, FirstLaunchGrantsAndStoresEverything) {
   EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
 }
 
+TEST_F(EconomyTest, DelayedCallRunsOnceAfterItsSeconds) {
+  Launch("http://127.0.0.1:1/time");
+  int calls = 0;
+  InitScript::Instance->delayedCall(0.5f, [&calls] { ++calls; });
+  world.StepUntil([] { return Time::time >= 0.45; }, 1);
+  EXPECT_EQ(calls, 0);
+  world.StepUntil([] { return Time::time >= 1; }, 2);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(EconomyTest, LaterLaunchReadsTheStoreAndGrantsNothing) {
   PlayerPrefs::SetInt("Lauched", 1);
   PlayerPrefs::SetInt("Lifes", 2);
