@@ -214,7 +214,14 @@ TEST_F(EconomyTest, TheCounterShowsFullAtTheCap) {
 
 TEST_F(EconomyTest, LifeShopRefillSpendsThePriceOnlyWhenItCan) {
   SceneObject* popup = world.CreateObject("LiveShop");
+  SceneObject* buy = world.CreateObject(
+      "BuyLife", world.CreateObject("Buttons", world.CreateObject("Image", popup)));
+  auto* price = world.CreateObject("Price", buy)->AddComponent<UIText>();
+  popup->SetActive(false);
   auto* shop = popup->AddComponent<LifeShop>();
+  popup->SetActive(true);
+  EXPECT_EQ(price->text, "12");
+  EXPECT_TRUE(buy->activeSelf()) << "without a game controller the refill stays offered";
   InitScript::SetGems(20);
   InitScript::lifes = 2;
   EXPECT_TRUE(shop->BuyLifeWithGems());
