@@ -9,6 +9,8 @@
 #include "HeadlessSession.h"
 #include "InputScript.h"
 #include "core/LevelManager.h"
+#include "economy/InitScript.h"
+#include "economy/ServerTime.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -19,6 +21,7 @@
 #include "platform/Template.h"
 #include "platform/Time.h"
 #include "platform/UI.h"
+#include "platform/WebRequest.h"
 #include "platform/World.h"
 #include "platform/sdl/FrontEnd.h"
 
@@ -155,6 +158,14 @@ int RunGame(const Options& o) {
   }
   InputScript script;
   std::string error;
+  if (const std::string* url = o.Extra("--time-server")) {
+    std::string why;
+    if (!WebRequest::ParseUrl(*url, &why)) {
+      Log::Error("", "--time-server takes an http URL, not '" + *url + "' (" + why + ")");
+      return 2;
+    }
+    ServerTime::urlOverride = *url;
+  }
   if (const std::string* file = o.Extra("--script"); file && !script.Load(*file, error)) {
     Log::Error("", error);
     return 2;
@@ -186,6 +197,7 @@ int RunGame(const Options& o) {
   GameHost host(o, world, *front, script, drawNow, scene != nullptr);
   while (host.Frame()) {
   }
+  InitScript::OnApplicationQuit();
   PlayerPrefs::Save();
   if (o.HasFlag("--stats")) PrintFrameStats(host.stats);
   return host.exitCode;

@@ -15,6 +15,10 @@
 #include "core/stand-ins/BoostIcon.h"
 #include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/TutorialManager.h"
+#include "economy/InitScript.h"
+#include "economy/LIFESAddCounter.h"
+#include "economy/LifeShop.h"
+#include "economy/ServerTime.h"
 #include "gui/HeadsUpStrip.h"
 #include "gui/LevelEndBanner.h"
 #include "gui/ProgressBarScript.h"
@@ -96,6 +100,12 @@ void RegisterGameComponents() {
   Templates::Register<AnimateItems>("AnimateItems");
   Templates::Register<TargetGUI>("TargetGUI");
   Templates::Register<TargetGUIGroup>("TargetGUIGroup");
+  // Economy.
+  Templates::Register<ServerTime>("ServerTime");
+  Templates::Register<InitScript>("InitScript");
+  Templates::Register<LIFESAddCounter>("LIFESAddCounter");
+  Templates::Register<LifeShop>("LifeShop");
+  Templates::Register<LifeTimerDouble>("LifeTimerDouble");
   // Game screen.
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
   Templates::Register<ScreenCounter>("ScreenCounter");

@@ -5,6 +5,7 @@ namespace cascade {
 int RunBoardTool(const Options& options);
 int RunMovesTool(const Options& options);
 int RunCheckLevelsTool(const Options& options);
+int RunTimeServerTool(const Options& options);
 
 namespace {
 constexpr const char* kIdleHelp =
@@ -36,6 +37,11 @@ const std::vector<Tool>& Tools() {
        "naming the file and the field or cell (exit 1), or nothing when all are sound (exit 0)",
        {},
        RunCheckLevelsTool},
+      {"time-server",
+       "time-server [--port N]",
+       "answer GET /time on 127.0.0.1 with the current date-time (UTC) until interrupted",
+       {{"--port", true, "N", "the port to listen on (default 8642; 0: any free port)"}},
+       RunTimeServerTool},
   };
   return tools;
 }
@@ -53,6 +59,7 @@ const std::vector<ToolOption>& GameOptions() {
       {"--script", true, "FILE",
        "feed timed input from FILE: lines 'T down|move|up X Y' or 'T key NAME'"},
       {"--stats", false, "", "print frame-time percentiles when the game quits"},
+      {"--time-server", true, "URL", "fetch the time for the life timer from URL"},
   };
   return options;
 }

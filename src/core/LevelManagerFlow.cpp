@@ -9,10 +9,10 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/stand-ins/BoostIcon.h"
-#include "core/stand-ins/InitScript.h"
 #include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/MenuReference.h"
-#include "core/stand-ins/ServerTime.h"
+#include "economy/InitScript.h"
+#include "economy/ServerTime.h"
 #include "gui/ProgressBarScript.h"
 #include "items/Item.h"
 #include "items/ItemBehaviour.h"
@@ -219,7 +219,7 @@ void LevelManager::EnableMap(bool enable) {
     }
   } else {
     if (camera) camera->orthographicSize = kBoardCameraSize;
-    if (ServerTime::dateReceived) InitScript::DateOfExit = ServerTime::serverTime;
+    if (ServerTime::dateReceived) InitScript::DateOfExit = ServerTime::NowText();
     // Switching the raycasting off and on again makes the canvases take hits afresh.
     SceneObject* menuCanvas = World::Current().Find("CanvasGlobal");
     SceneObject* boardCanvas = Level ? Level->Find("Canvas") : nullptr;

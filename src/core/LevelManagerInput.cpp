@@ -3,7 +3,7 @@
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "core/stand-ins/BoostIcon.h"
-#include "core/stand-ins/InitScript.h"
+#include "economy/InitScript.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "platform/Application.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/LevelManager.h"
-#include "core/stand-ins/InitScript.h"
+#include "economy/InitScript.h"
 #include "level/LevelData.h"
 #include "platform/Audio.h"
 #include "platform/PlayerPrefs.h"

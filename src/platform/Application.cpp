@@ -17,6 +17,8 @@ namespace {
 
 struct AppState {
   bool quit = false;
+  bool paused = false;
+  Event<bool> onPause;
   std::string opener = "xdg-open";
   std::string lastOpened;
   std::string lastError;
@@ -48,6 +50,20 @@ bool Application::QuitRequested() {
 }
 void Application::ResetQuit() {
   State().quit = false;
+}
+
+Event<bool>& Application::OnPause() {
+  return State().onPause;
+}
+
+void Application::SetPaused(bool paused) {
+  if (State().paused == paused) return;
+  State().paused = paused;
+  State().onPause(paused);
+}
+
+bool Application::IsPaused() {
+  return State().paused;
 }
 
 bool Application::IsOpenableUrl(std::string_view url) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Event.h"
+
 namespace cascade {
 
 class Application {
@@ -11,6 +13,12 @@ class Application {
   static void Quit();
   static bool QuitRequested();
   static void ResetQuit();
+
+  /// Fires with true when the program goes to the background and with false when it is back.
+  static Event<bool>& OnPause();
+  /// Hosts report the background here; a repeat of the current state fires nothing.
+  static void SetPaused(bool paused);
+  static bool IsPaused();
 
   /// Opens an http:// or https:// link. The URL must have a host and no whitespace, control or
   /// non-ASCII bytes (links are percent-encoded); anything else is refused and false returned. An

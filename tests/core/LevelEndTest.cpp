@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/WinTrail.h"
-#include "core/stand-ins/InitScript.h"
 #include "core/stand-ins/MenuReference.h"
+#include "economy/InitScript.h"
 #include "gui/ScreenCounter.h"
 #include "items/ItemTestBoard.h"
 #include "platform/UI.h"

@@ -13,8 +13,9 @@
 #include "core/RestartLevel.h"
 #include "core/stand-ins/AnimationEventManager.h"
 #include "core/stand-ins/BoostIcon.h"
-#include "core/stand-ins/InitScript.h"
 #include "core/stand-ins/MenuReference.h"
+#include "economy/InitScript.h"
+#include "economy/ServerTime.h"
 #include "items/Item.h"
 #include "level/CrosssceneData.h"
 #include "level/LevelData.h"
@@ -226,6 +227,19 @@ TEST_F(SessionTest, PlayFromTheMapReachesPlayingOnTheFirstField) {
   EXPECT_EQ(lm().gameStatus(), GameState::Map);
   EXPECT_EQ(Shown("LiveShop"), 1);
   EXPECT_EQ(lm().GetLastSubLevel(), 0) << "the map destroys the fields";
+}
+
+// The life timer is accounted at the moment of entering, not at the moment the time was fetched.
+TEST_F(SessionTest, EnteringALevelAccountsTheLifeTimerAtTheServersTimeNow) {
+  StartScene();
+  ServerTime::Reset();
+  ServerTime::serverTime = 1'714'564'800;  // 2024-05-01 12:00:00
+  ServerTime::dateReceived = true;
+  world.StepUntil([] { return Time::unscaledTime >= 100; }, 120, 0.5);
+  PlayerPrefs::SetInt("OpenLevel", 1);
+  AnimationEventManager::StartGame();
+  EXPECT_EQ(InitScript::DateOfExit, "2024-05-01 12:01:40");
+  ServerTime::Reset();
 }
 
 TEST_F(SessionTest, SubLevelsFlyOnAndTheLastFieldStays) {

@@ -2,8 +2,8 @@
 // Stand-in for the popup controller: only the level start; the menu controller's own work
 // replaces it.
 #include "core/LevelManager.h"
-#include "core/stand-ins/InitScript.h"
 #include "core/stand-ins/MenuReference.h"
+#include "economy/InitScript.h"
 
 namespace cascade {
 

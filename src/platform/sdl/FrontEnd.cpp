@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -165,6 +166,15 @@ void FrontEnd::Impl::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+      // A minimised desktop window stands for a phone app sent to the background.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      Application::SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      Application::SetPaused(false);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
