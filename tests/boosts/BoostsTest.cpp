@@ -72,7 +72,10 @@ class BoostsTest : public ItemBoardTest {
     EXPECT_EQ(ActiveKind(), BoostType::None);
     Frames(12);
     EXPECT_FALSE(Pooled(pieces[1][1])) << "nothing happens before the impact";
-    Frames(60);
+    Frames(8);
+    EXPECT_NE(world.Find("Firework"), nullptr) << "the impact bursts";
+    EXPECT_EQ(world.Find("CircleExpl") != nullptr, kind == BoostType::ExplodeArea);
+    Frames(52);
     int gone = 0;
     for (auto& col : pieces)
       for (Item* p : col) gone += Pooled(p) ? 1 : 0;
