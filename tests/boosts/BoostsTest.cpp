@@ -275,6 +275,26 @@ TEST_F(BoostsTest, BombDestroysTheTappedPieceOnly) {
   EXPECT_EQ(TapTheCentre(BoostType::Bomb), 1);
 }
 
+TEST_F(BoostsTest, OnAJellySpreadingLevelTheBombLeavesJellyOnItsSquare) {
+  level->TargetCounters[0]->collectingAction = CollectingTypes::Spread;
+  EXPECT_EQ(TapTheCentre(BoostType::Bomb), 1);
+  EXPECT_EQ(At(1, 1)->type, SquareTypes::JellyBlock);
+  EXPECT_NE(At(0, 1)->type, SquareTypes::JellyBlock);
+}
+
+TEST_F(BoostsTest, AnEffectThatCannotEndTheTapLeavesTheBoostActiveAndInputFree) {
+  root.Write("Boosts/simple_explosion.json", nlohmann::json{{"name", "simple_explosion"}});
+  Build(1, 1);
+  Item* piece = Put(0, 0);
+  Stock(BoostType::Bomb, 1);
+  BoostIcon* b = Button(BoostType::Bomb);
+  lm->SetActivatedBoost(b);
+  lm->ApplyTapBoost(piece);
+  EXPECT_EQ(lm->ActivatedBoost(), b);
+  EXPECT_FALSE(lm->dragBlocked);
+  EXPECT_EQ(BoostStock::Count(BoostType::Bomb), 1);
+}
+
 TEST_F(BoostsTest, ExplodeAreaDestroysTheBlockAroundButSparesTheColourBomb) {
   EXPECT_EQ(TapTheCentre(BoostType::ExplodeArea), 8);
 }
