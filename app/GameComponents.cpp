@@ -8,11 +8,13 @@
 #include "board/Square.h"
 #include "board/SubSquare.h"
 #include "board/ThrivingBlock.h"
+#include "boosts/BoostAnimation.h"
+#include "boosts/BoostIcon.h"
+#include "boosts/BoostShop.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/WinTrail.h"
-#include "core/stand-ins/BoostIcon.h"
 #include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/TutorialManager.h"
 #include "economy/InitScript.h"
@@ -61,6 +63,8 @@ void RegisterGameComponents() {
   Templates::Register<OrientationGameCameraHandle>("OrientationGameCameraHandle");
   Templates::Register<WinTrail>("WinTrail");
   Templates::Register<BoostIcon>("BoostIcon");
+  Templates::Register<BoostShop>("BoostShop");
+  Templates::Register<BoostAnimation>("BoostAnimation");
   Templates::Register<MapCamera>("MapCamera");
   Templates::Register<TutorialManager>("TutorialManager");
   // Board.

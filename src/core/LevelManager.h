@@ -276,6 +276,9 @@ class LevelManager : public Component {
   int32_t regenRestarts = 0;  ///< reshuffles that started over past the cap
   BoostIcon* ActivatedBoost() const;
   void SetActivatedBoost(BoostIcon* boost);
+  /// Locks every in-game button of another kind than the active boost.
+  void LockBoosts();
+  void UnLockBoosts();
   void SetPreBoosts();
   void ApplyTapBoost(Item* item);
 

@@ -5,10 +5,10 @@
 
 #include "board/FieldBoard.h"
 #include "board/Square.h"
+#include "boosts/BoostIcon.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
-#include "core/stand-ins/BoostIcon.h"
 #include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/MenuReference.h"
 #include "economy/InitScript.h"

@@ -1,8 +1,8 @@
 // The session's frame update: time scale, the skip of the bonus phase, developer keys and the
 // pointer on the board.
 #include "board/Square.h"
+#include "boosts/BoostIcon.h"
 #include "core/LevelManager.h"
-#include "core/stand-ins/BoostIcon.h"
 #include "economy/InitScript.h"
 #include "items/Item.h"
 #include "level/LevelData.h"

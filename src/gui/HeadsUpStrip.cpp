@@ -1,6 +1,11 @@
 #include "gui/HeadsUpStrip.h"
 
+#include <iterator>
+
+#include "boosts/BoostIcon.h"
+#include "boosts/BoostShop.h"
 #include "core/LevelManager.h"
+#include "economy/InitScript.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
 #include "gui/UIElement.h"
@@ -22,6 +27,40 @@ constexpr float kMargin = 16;
 const Color kCaption{0.78f, 0.86f, 1.0f, 1};
 const Color kValue{1, 1, 1, 1};
 const Color kOutline{0.05f, 0.08f, 0.2f, 0.9f};
+constexpr float kBoostSize = 112;
+
+/// What the game screen sells: three units a purchase.
+struct BoostOffer {
+  BoostType type;
+  const char* label;
+  const char* name;
+  const char* description;
+  int32_t price;
+};
+constexpr BoostOffer kOffers[] = {
+    {BoostType::ExtraMoves, "+5", "Extra moves", "Five more moves, at once.", 30},
+    {BoostType::Packages, "PKG", "Packages", "Two pieces become packages at the start.", 40},
+    {BoostType::Stripes, "STR", "Stripes", "Two pieces become striped at the start.", 40},
+    {BoostType::ExtraTime, "+30", "Extra time", "Thirty more seconds, at once.", 30},
+    {BoostType::Bomb, "BOMB", "Bomb", "Tap a piece to destroy it.", 25},
+    {BoostType::MulticolorCandy, "MC", "Colour bomb", "A colour bomb on the start board.", 50},
+    {BoostType::FreeMove, "FREE", "Free move", "Your next move costs nothing.", 25},
+    {BoostType::ExplodeArea, "AREA", "Blast", "Tap a piece to blast it and its eight neighbours.",
+     35},
+    {BoostType::Marmalade, "MAR", "Marmalade", "A marmalade piece on the start board.", 45},
+};
+/// The in-game kinds on the row; the session shows one of the two limit kinds per level.
+constexpr BoostType kRow[] = {BoostType::ExtraMoves, BoostType::ExtraTime, BoostType::FreeMove,
+                              BoostType::Bomb, BoostType::ExplodeArea};
+
+UIImage* Panel(SceneObject* o, const std::string& sprite, const Color& color, bool hit) {
+  auto* img = o->AddComponent<UIImage>();
+  img->sprite = Sprites::Get(sprite);
+  img->type = ImageType::Sliced;
+  img->color = color;
+  img->raycastTarget = hit;
+  return img;
+}
 
 }  // namespace
 
@@ -90,8 +129,111 @@ void HeadsUpStrip::Awake() {
   // The score bar, under the ribbon.
   SceneObject* progress = UIElement(bar, "ProgressBar", {0, kBarHeight / 2 + 74}, {w - 160, 40});
   progress->AddComponent<ProgressBarScript>()->width = w - 160;
+  BuildBoostRow();
+  BuildBoostShop();  // drawn over the row
+  // Known before a level starts, which shows the one limit boost of its kind.
+  if (LevelManager* lm = LevelManager::THIS; lm && lm->InGameBoosts.empty())
+    lm->InGameBoosts = boostButtons_;
   completeWord_ = Banner("CompleteWord", "Complete!", {1, 0.85f, 0.3f, 1});
   failedWord_ = Banner("FailedWord", "Out of moves", {1, 0.45f, 0.4f, 1});
+}
+
+void HeadsUpStrip::BuildBoostRow() {
+  const float w = static_cast<float>(Screen::width);
+  const float h = static_cast<float>(Screen::height);
+  const float gap = 24;
+  const int shown = static_cast<int>(std::size(kRow)) - 1;  // one of the two limit kinds
+  SceneObject* row = UIElement(gameObject(), "Boosts", {w / 2, h - kMargin - kBoostSize / 2 - 40},
+                               {w - 2 * kMargin, kBoostSize + 40});
+  boostRow_ = row;
+  int slot = 0;
+  for (BoostType type : kRow) {
+    // Extra moves and extra time share the first slot.
+    const int at = type == BoostType::ExtraTime ? 0 : slot++;
+    const float x =
+        (static_cast<float>(at) - static_cast<float>(shown - 1) / 2) * (kBoostSize + gap);
+    SceneObject* o = UIElement(row, ToString(type), {x, 0}, {kBoostSize, kBoostSize});
+    Panel(o, "button", {1, 0.85f, 0.55f, 1}, true);
+    SceneObject* indicator = UIElement(o, "Indicator", {0, 0}, {kBoostSize, kBoostSize});
+    const BoostOffer& offer = kOffers[static_cast<int>(type)];
+    Label(indicator, "Label", 0, -6, kBoostSize, 30, true)->text = offer.label;
+    SceneObject* plus = UIElement(o, "Plus", {kBoostSize / 2 - 14, -kBoostSize / 2 + 14}, {40, 40});
+    Panel(plus, "panel", {0.3f, 0.8f, 0.35f, 1}, false);
+    Label(plus, "Text", 0, 0, 40, 30, true)->text = "+";
+    SceneObject* counter =
+        UIElement(o, "Counter", {kBoostSize / 2 - 14, -kBoostSize / 2 + 14}, {40, 40});
+    Panel(counter, "panel", {0.85f, 0.2f, 0.3f, 1}, false);
+    UIText* count = Label(counter, "Count", 0, 0, 40, 24, true);
+    SceneObject* check = UIElement(o, "Check", {0, kBoostSize / 2 - 16}, {40, 40});
+    check->AddComponent<UIImage>()->sprite = Sprites::Get("tick");
+    check->SetActive(false);
+    SceneObject* lock = UIElement(o, "Lock", {0, 0}, {kBoostSize, kBoostSize});
+    Panel(lock, "panel", {0.1f, 0.1f, 0.15f, 0.6f}, false);
+    lock->SetActive(false);
+    Label(o, "Name", 0, kBoostSize / 2 + 18, kBoostSize + gap, 20, false)->text = offer.name;
+
+    auto* icon = o->AddComponent<BoostIcon>();
+    icon->type = type;
+    icon->boostCount = count;
+    icon->plus = plus;
+    icon->counter = counter;
+    icon->check = check;
+    icon->Lock = lock;
+    icon->Indicator = indicator;
+    Ref<BoostIcon> ref(icon);
+    o->AddComponent<Button>()->onClick.Subscribe([ref] {
+      if (BoostIcon* b = ref.get()) b->ActivateBoost();
+    });
+    boostButtons_.emplace_back(icon);
+  }
+  row->SetActive(false);
+}
+
+void HeadsUpStrip::BuildBoostShop() {
+  const float w = static_cast<float>(Screen::width);
+  const float h = static_cast<float>(Screen::height);
+  SceneObject* popup = UIElement(gameObject(), "BoostShop", {w / 2, h / 2}, {w, h});
+  boostShop_ = popup;
+  // The dimmed screen takes every press, so nothing under the popup is played.
+  Panel(popup, "panel", {0, 0, 0.05f, 0.55f}, true);
+  SceneObject* card = UIElement(popup, "Image", {0, 0}, {560, 520});
+  Panel(card, "panel", {0.55f, 0.62f, 0.95f, 1}, true);
+  auto* shop = popup->AddComponent<BoostShop>();
+  shop->boostName = Label(card, "Name", 0, -190, 500, 44, true);
+  shop->description = Label(card, "Description", 0, -90, 500, 28, false);
+  shop->description->color = kValue;
+  UIText* poor = Label(card, "NotEnough", 0, 10, 500, 26, true);
+  poor->color = {1, 0.55f, 0.5f, 1};
+  SceneObject* buy = UIElement(card, "BuyBoost", {0, 110}, {300, 110});
+  Panel(buy, "button", {0.3f, 0.8f, 0.35f, 1}, true);
+  Label(buy, "Count", -70, 0, 120, 40, true);
+  Label(buy, "Price", 60, 0, 140, 40, true);
+  Label(buy, "Gems", 60, 34, 140, 18, false)->text = "GEMS";
+  SceneObject* close = UIElement(card, "Close", {230, -220}, {70, 70});
+  Panel(close, "button", {0.9f, 0.35f, 0.35f, 1}, true);
+  Label(close, "X", 0, 0, 70, 36, true)->text = "X";
+  for (const BoostOffer& offer : kOffers)
+    shop->boostProducts.push_back(
+        {offer.type, "", offer.description, 0, offer.name, 0, 3, offer.price, nullptr});
+  Ref<BoostShop> ref(shop);
+  Ref<UIText> poorRef(poor);
+  Ref<SceneObject> buyRef(buy);
+  buy->AddComponent<Button>()->onClick.Subscribe([ref, buyRef, poorRef] {
+    if (UIText* t = poorRef.get()) t->text.clear();
+    if (BoostShop* s = ref.get()) {
+      // Without a gem shop on this screen the player is told why nothing was bought.
+      if (!BoostShop::OpenGemsShop && s->Product(s->boostType) &&
+          InitScript::Gems < s->Product(s->boostType)->GemPrices && poorRef)
+        poorRef->text = "Not enough gems";
+      s->BuyBoost(buyRef.get());
+    }
+  });
+  close->AddComponent<Button>()->onClick.Subscribe([ref, poorRef] {
+    if (UIText* t = poorRef.get()) t->text.clear();
+    if (BoostShop* s = ref.get()) s->Close();
+  });
+  if (!BoostIcon::BoostShop) BoostIcon::BoostShop = shop;
+  popup->SetActive(false);
 }
 
 SceneObject* HeadsUpStrip::Banner(const std::string& name, const std::string& text,
@@ -114,6 +256,7 @@ void HeadsUpStrip::Start() {
   if (!lm->CompleteWord) lm->CompleteWord = completeWord_;
   if (!lm->FailedWord) lm->FailedWord = failedWord_;
   if (!lm->movesTransform && bar_) lm->movesTransform = bar_->Find("Limit");
+  if (lm->InGameBoosts.empty()) lm->InGameBoosts = boostButtons_;
 }
 
 void HeadsUpStrip::LateUpdate() {
@@ -121,7 +264,9 @@ void HeadsUpStrip::LateUpdate() {
   const LevelData* data = lm ? lm->levelData.get() : nullptr;
   bool playing = lm && data && lm->levelLoaded;
   if (bar_ && bar_->activeSelf() != playing) bar_->SetActive(playing);
+  if (boostRow_ && boostRow_->activeSelf() != playing) boostRow_->SetActive(playing);
   if (!playing) {
+    if (boostShop_ && boostShop_->activeSelf()) boostShop_->SetActive(false);
     // Banners belong to the level they were shown in.
     for (SceneObject* b : {completeWord_.get(), failedWord_.get()})
       if (b && b->activeSelf()) b->SetActive(false);

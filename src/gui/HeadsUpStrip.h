@@ -14,6 +14,7 @@ namespace cascade {
 class UIText;
 class UIImage;
 class SceneObject;
+class BoostIcon;
 
 /// Builds its canvas under its own object on Awake and refreshes it from the session each frame.
 class HeadsUpStrip : public Component {
@@ -29,7 +30,12 @@ class HeadsUpStrip : public Component {
   UIText* Label(SceneObject* parent, const std::string& name, float x, float y, float w, int size,
                 bool bold);
   SceneObject* Banner(const std::string& name, const std::string& text, const Color& color);
-  Ref<SceneObject> bar_, completeWord_, failedWord_;
+  /// The in-game boost buttons, in a row under the board.
+  void BuildBoostRow();
+  /// The purchase popup the boost buttons open.
+  void BuildBoostShop();
+  Ref<SceneObject> bar_, completeWord_, failedWord_, boostRow_, boostShop_;
+  std::vector<Ref<BoostIcon>> boostButtons_;
   Ref<UIText> limitCaption_;
 };
 

@@ -9,12 +9,12 @@
 
 #include "board/FieldBoard.h"
 #include "board/Square.h"
+#include "boosts/BoostIcon.h"
 #include "common/BoostType.h"
 #include "core/GameBlocker.h"
 #include "core/LevelManager.h"
 #include "core/WaitForSecCustom.h"
 #include "core/WaitWhileDestroyPipeline.h"
-#include "core/stand-ins/BoostIcon.h"
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"

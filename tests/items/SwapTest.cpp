@@ -1,6 +1,6 @@
 // Swapping through the pointer: the acceptance rule, what a kept swap costs, the bonus hand-over
 // and the exact restore of a rejected swap.
-#include "core/stand-ins/BoostIcon.h"
+#include "boosts/BoostIcon.h"
 #include "items/SwapFallTestBoard.h"
 #include "matching/CombineManager.h"
 
