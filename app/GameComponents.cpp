@@ -1,5 +1,9 @@
 #include "GameComponents.h"
 
+#include "ads/AdsManager.h"
+#include "ads/AdsMediation.h"
+#include "ads/ShowAdsByButton.h"
+#include "ads/VideoButtonMap.h"
 #include "board/BindLayer.h"
 #include "board/BlockFlyAway.h"
 #include "board/ChocoSpawner.h"
@@ -115,6 +119,11 @@ void RegisterGameComponents() {
   Templates::Register<ScreenCounter>("ScreenCounter");
   Templates::Register<LevelEndBanner>("LevelEndBanner");
   Templates::Register<ProgressBarScript>("ProgressBarScript");
+  // Ads.
+  Templates::Register<AdsManager>("AdsManager");
+  Templates::Register<AdsMediation>("AdsMediation");
+  Templates::Register<ShowAdsByButton>("ShowAdsByButton");
+  Templates::Register<VideoButtonMap>("VideoButtonMap");
   // Services.
   Templates::Register<ObjectPooler>("ObjectPooler");
   Templates::Register<PoolBehaviour>("PoolBehaviour");

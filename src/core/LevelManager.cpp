@@ -4,6 +4,8 @@
 #include <iostream>
 #include <utility>
 
+#include "ads/AdsManager.h"
+#include "ads/AnalyticsHelper.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
 #include "boosts/BoostIcon.h"
@@ -11,8 +13,6 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/WinReward.h"
-#include "core/stand-ins/AdsManager.h"
-#include "core/stand-ins/AnalyticsHelper.h"
 #include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/MenuReference.h"
 #include "core/stand-ins/PreFailed.h"
@@ -124,7 +124,7 @@ GameState LevelManager::GetGameStatus() {
 
 void LevelManager::SetGameStatus(GameState value) {
   GameStatus = value;
-  AdsManager::CheckAdsEvents(value);
+  if (AdsManager* ads = AdsManager::THIS) ads->CheckAdsEvents(value);
   EnterState(value);
 }
 
@@ -159,7 +159,7 @@ void LevelManager::EnterState(GameState value) {
       StartCoroutine(AI::CheckPossibleCombines());
       break;
     case GameState::PreFailed:
-      AdsManager::CacheRewarded();
+      if (AdsManager* ads = AdsManager::THIS) ads->CacheRewarded();
       StartCoroutine(DelayedCall(kFailedWordDelay, [this] {
         if (FailedWord) FailedWord->SetActive(true);
       }));
@@ -215,7 +215,7 @@ void LevelManager::AbandonLevelStart(const std::string& why) {
   levelLoaded = false;
   // The map branch of the map state only: a test start must not be tried again.
   GameStatus = GameState::Map;
-  AdsManager::CheckAdsEvents(GameStatus);
+  if (AdsManager* ads = AdsManager::THIS) ads->CheckAdsEvents(GameStatus);
   EnableMap(true);
   OnMapState();
 }

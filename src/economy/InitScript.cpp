@@ -220,6 +220,8 @@ void InitScript::Read(RecordReader& r, TemplateContext&) {
 
 void InitScript::Awake() {
   Instance = this;
+  // Rewarded-video buttons hand their reward over by this message.
+  RegisterMessage("ShowReward", [](const std::string&) { ShowReward(); });
   RestLifeTimer = PlayerPrefs::GetFloat("RestLifeTimer");
   DateOfExit = PlayerPrefs::GetString("DateOfExit");
   // Before the first answer there is no server time to stand in for a missing one; the life

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ads/AnalyticsHelper.h"
 #include "level/LevelContainer.h"
 #include "platform/Resources.h"
 
@@ -54,7 +55,7 @@ std::optional<size_t> PieceSpriteCount(int32_t level) {
 }  // namespace
 
 LevelLoadResult ScriptableLevelManager::LoadLevel(int32_t level) {
-  if (OnStartLevel) OnStartLevel(level);
+  AnalyticsHelper::startLevel(level);
   LevelLoadResult out;
   const std::string containerPath = kLevelPrefix + std::to_string(level);
   if (level < 1) {

@@ -1,7 +1,6 @@
 #pragma once
 // Reads a stored level by number and answers a copy of it.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,9 +31,6 @@ class ScriptableLevelManager {
   /// checked against the catalogue. Reports the start of the level on every call, also when
   /// the lookup then fails.
   static LevelLoadResult LoadLevel(int32_t level);
-
-  /// Told of every level load before the lookup (the analytics start-of-level report).
-  static inline std::function<void(int32_t level)> OnStartLevel;
 };
 
 }  // namespace cascade

@@ -30,6 +30,7 @@ std::string InitEngine(World& world, const EngineSettings& settings) {
 
   if (settings.saveDir.empty()) {
     PlayerPrefs::UseMemory();
+    Analytics::SetFolder({});  // nothing of a run without a save folder goes to disk
   } else {
     std::error_code ec;
     std::filesystem::create_directories(settings.saveDir, ec);

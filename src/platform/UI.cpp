@@ -153,6 +153,7 @@ void Button::Read(RecordReader& r, TemplateContext& ctx) {
     onClick.Subscribe([target, call] {
       if (SceneObject* o = target->get()) o->SendMessage(call.method, call.arg);
     });
+    authoredMethods.push_back(call.method);
   }
 }
 

@@ -96,6 +96,8 @@ class Button : public Component {
  public:
   bool interactable = true;
   Event<> onClick;
+  /// The methods of the authored calls, in their order (components ask what a click does).
+  std::vector<std::string> authoredMethods;
   /// Set while the pointer that pressed it is held (the front end darkens it).
   bool pressed = false;
   bool IsInteractable() const;

@@ -82,6 +82,7 @@ class SessionTest : public ::testing::Test {
     AI::searchesStarted = 0;
     MenuReference::shown.clear();
     previousSink_ = Log::SetSink([this](const LogEntry& entry) {
+      if (entry.level == LogLevel::Trace) return;  // developer traces report nothing
       const std::string& m = entry.message;
       log.push_back(m);
     });

@@ -7,6 +7,7 @@
 
 #include "level/LevelTestData.h"
 #include "level/LoadingManager.h"
+#include "platform/Analytics.h"
 #include "platform/Log.h"
 
 namespace cascade {
@@ -84,8 +85,7 @@ TEST(LoadingManager, CopiesForPlayAreIndependent) {
 
 TEST(LoadingManager, ReportsEveryLoadAndMissingLevels) {
   test::TempDataRoot root;
-  std::vector<int> reported;
-  ScriptableLevelManager::OnStartLevel = [&](int level) { reported.push_back(level); };
+  Analytics::ClearRecent();
   test::WriteLevel(root, 1);
   LevelData* before = LevelData::THIS;
 
@@ -95,7 +95,9 @@ TEST(LoadingManager, ReportsEveryLoadAndMissingLevels) {
   EXPECT_EQ(LevelData::THIS, before) << "a failed load leaves the published level alone";
   EXPECT_FALSE(LoadingManager::LoadForPlay(0));
   EXPECT_TRUE(LoadingManager::LoadForPlay(1));
-  ScriptableLevelManager::OnStartLevel = nullptr;
+  std::vector<int> reported;
+  for (const AnalyticsEvent& e : Analytics::Recent())
+    if (e.name == "START" && e.paramName == "LEVEL") reported.push_back(e.value);
   EXPECT_EQ(reported, (std::vector<int>{99, 0, 1}));
 }
 
