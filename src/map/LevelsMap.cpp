@@ -297,7 +297,7 @@ void LevelsMap::Generate() {
       const uint32_t h = Scramble(static_cast<uint32_t>(i) + 1);
       const float side = p.x > pathStart.x ? -1.f : 1.f;
       const float x =
-          pathStart.x + side * (mapWidth / 2 - 0.7f - static_cast<float>(h % 5) * 0.12f);
+          pathStart.x + side * (mapWidth / 2 - 0.95f - static_cast<float>(h % 5) * 0.1f);
       const float y = p.y + static_cast<float>(h >> 8 & 7) * 0.1f - 0.35f;
       Instantiate(decorTemplates[(h >> 12) % decorTemplates.size()], Vec3{x, y, 0}, root);
     }
