@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameComponents.h"
+#include "core/LevelManager.h"
 #include "economy/InitScript.h"
 #include "level/CrosssceneData.h"
 #include "level/LoadingManager.h"
@@ -346,6 +347,39 @@ TEST_F(LevelsMapTest, TheShippedMapHasOneMarkerPerLevel) {
   const Vec3 last = map->GetMapLevels().back()->transform().position();
   mapCamera->SetPosition(last);
   EXPECT_GT(camera->transform().position().y + camera->orthographicSize, last.y + 0.5f);
+}
+
+TEST_F(LevelsMapTest, TheSessionShowsTheMapAndWalksToTheNextLevelAfterAWin) {
+  world.SetSceneLoader(
+      [](World&, const std::string&) { return Instantiate(LevelManager::kTemplate) != nullptr; });
+  ASSERT_TRUE(world.LoadSceneNow("game")) << Templates::LastError();
+  world.Frame(kDt);
+  LevelManager* lm = LevelManager::THIS;
+  ASSERT_NE(lm, nullptr);
+  ASSERT_EQ(lm->gameStatus(), GameState::Map);
+  map = LevelsMap::_instance;
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->gameObject(), lm->LevelsMap.get());
+  EXPECT_EQ(map->GetMapLevels().size(), static_cast<size_t>(LoadingManager::GetLastLevelNum()));
+  auto* sessionCamera = lm->GetComponent<MapCamera>();
+  ASSERT_NE(sessionCamera, nullptr);
+  EXPECT_TRUE(sessionCamera->enabled());
+
+  // Back from a won level 4 whose result popup asked for the next level.
+  lm->EnableMap(false);
+  EXPECT_FALSE(sessionCamera->enabled());
+  StoreStars({{1, 3}, {2, 3}, {3, 2}, {4, 1}});
+  CrosssceneData::win = true;
+  CrosssceneData::openNextLevel = true;
+  CrosssceneData::totalLevels = LoadingManager::GetLastLevelNum();
+  PlayerPrefs::SetInt("OpenLevel", 5);
+  lm->SetGameStatus(GameState::Map);
+  EXPECT_TRUE(sessionCamera->enabled());
+  EXPECT_TRUE(Near(Character(), Marker(4).PivotPosition()));
+  world.Step(1.1);
+  EXPECT_TRUE(Near(Character(), Marker(5).PivotPosition()));
+  EXPECT_FALSE(CrosssceneData::openNextLevel);  // level 5's start menu opened by itself
+  EXPECT_EQ(PlayerPrefs::GetInt("OpenLevel"), 5);
 }
 
 class MapCameraTest : public LevelsMapTest {
