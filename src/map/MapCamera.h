@@ -25,12 +25,9 @@ class MapCamera : public Component {
   void Update() override;
   void Read(RecordReader& r, TemplateContext& ctx) override;
 
-  // Drag state.
+  // Drag state: the pointer's last place, its last move (screen pixels), held on the map.
   Vec2 _prevPosition{};
-  Vec2 firstV{};
   Vec2 deltaV{};
-  float currentTime = 0;
-  float speed = 0;
   bool touched = false;
 
  private:
