@@ -19,7 +19,6 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/WinTrail.h"
-#include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/TutorialManager.h"
 #include "economy/InitScript.h"
 #include "economy/LIFESAddCounter.h"
@@ -48,6 +47,10 @@
 #include "items/PlusFiveBonus.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
+#include "map/LevelsMap.h"
+#include "map/MapCamera.h"
+#include "map/MapLevel.h"
+#include "map/WaypointsMover.h"
 #include "matching/AI.h"
 #include "matching/ItemCombineBehaviour.h"
 #include "platform/Template.h"
@@ -70,6 +73,9 @@ void RegisterGameComponents() {
   Templates::Register<BoostShop>("BoostShop");
   Templates::Register<BoostAnimation>("BoostAnimation");
   Templates::Register<MapCamera>("MapCamera");
+  Templates::Register<LevelsMap>("LevelsMap");
+  Templates::Register<MapLevel>("MapLevel");
+  Templates::Register<WaypointsMover>("WaypointsMover");
   Templates::Register<TutorialManager>("TutorialManager");
   // Board.
   Templates::Register<FieldBoard>("FieldBoard");

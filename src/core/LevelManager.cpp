@@ -13,7 +13,6 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/WinReward.h"
-#include "core/stand-ins/MapCamera.h"
 #include "core/stand-ins/MenuReference.h"
 #include "core/stand-ins/PreFailed.h"
 #include "economy/InitScript.h"

@@ -257,8 +257,7 @@ class LevelManager : public Component {
   Routine PreWinLoop(int32_t limit);
   /// Waits `seconds`, or less when the player skips the bonus phase.
   Routine SkippableWait(float seconds);
-  /// Preference keys of a level's stored stars ("Level.007.StarsCount") and best score.
-  static std::string StarsKey(int32_t level);
+  /// Preference key of a level's best score.
   static std::string ScoreKey(int32_t level);
   /// Reshuffles the current field unless its `noRegenLevel` is set (the board has no move).
   void NoMatches();

@@ -13,6 +13,7 @@
 #include "items/itemTimeBomb.h"
 #include "level/CrosssceneData.h"
 #include "level/LevelData.h"
+#include "map/LevelsMap.h"
 #include "platform/Camera.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
@@ -46,16 +47,7 @@ bool TargetFlightsRunning(const std::vector<Ref<SceneObject>>& flights) {
   });
 }
 
-std::string Padded3(int32_t n) {
-  std::string s = std::to_string(n);
-  return s.size() >= 3 ? s : std::string(3 - s.size(), '0') + s;
-}
-
 }  // namespace
-
-std::string LevelManager::StarsKey(int32_t level) {
-  return "Level." + Padded3(level) + ".StarsCount";
-}
 
 std::string LevelManager::ScoreKey(int32_t level) {
   return "Score" + std::to_string(level);
@@ -123,7 +115,8 @@ void LevelManager::StoreResults() {
   // A won level is worth a star, so the next one opens whatever the score.
   stars = std::max(stars, 1);
   const int32_t earned = stars;
-  if (PlayerPrefs::GetInt(StarsKey(level)) < earned) PlayerPrefs::SetInt(StarsKey(level), earned);
+  IMapProgressManager& progress = LevelsMap::MapProgressManager();
+  if (progress.LoadLevelStarsCount(level) < earned) progress.SaveLevelStarsCount(level, earned);
   if (PlayerPrefs::GetInt(ScoreKey(level)) < Score) PlayerPrefs::SetInt(ScoreKey(level), Score);
   if (PlayerPrefs::GetInt("ReachedLevel") <= level) PlayerPrefs::SetInt("ReachedLevel", level + 1);
   PlayerPrefs::Save();

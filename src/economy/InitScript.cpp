@@ -7,6 +7,7 @@
 #include "economy/ServerTime.h"
 #include "level/CrosssceneData.h"
 #include "level/LoadingManager.h"
+#include "map/LevelsMap.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/EventSystem.h"
@@ -145,8 +146,7 @@ void InitScript::PurchaseSucceded() {
 void InitScript::SaveLevelStarsCount(int32_t level, int32_t stars) {
   Log::Trace("InitScript", "Stars count " + std::to_string(stars) + " of level " +
                                std::to_string(level) + " saved.");
-  PlayerPrefs::SetInt(LevelManager::StarsKey(level), stars);
-  PlayerPrefs::Save();
+  LevelsMap::MapProgressManager().SaveLevelStarsCount(level, stars);
 }
 
 void InitScript::ShowRate() {
@@ -245,10 +245,15 @@ void InitScript::Awake() {
 
 void InitScript::OnEnable() {
   Application::OnPause().Subscribe([](bool paused) { OnApplicationPause(paused); }, this);
+  LevelsMap::LevelSelected.Subscribe(
+      [](LevelsMap*, const LevelReachedEventArgs& e) { OnLevelClicked(e.Number()); }, this);
+  LevelsMap::OnLevelReached.Subscribe([] { OnLevelReached(); }, this);
 }
 
 void InitScript::OnDisable() {
   Application::OnPause().UnsubscribeOwner(this);
+  LevelsMap::LevelSelected.UnsubscribeOwner(this);
+  LevelsMap::OnLevelReached.UnsubscribeOwner(this);
   PlayerPrefs::SetFloat("RestLifeTimer", RestLifeTimer);
   PlayerPrefs::SetInt("Lifes", lifes);
   if (ServerTime::dateReceived) {
