@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -90,9 +89,12 @@ TEST(SoundPlayersTest, EveryClipTheCodeNamesIsDescribed) {
   ASSERT_TRUE(in);
   SoundBank bank = SoundBank::Parse(nlohmann::json::parse(in), "Sounds/clips.json");
   // Clips named at the call or in a clip constant, in the game and the tools.
-  const std::regex named(
-      R"re((?:PlayOneShot|PlayMusic|PlayLimitSound)\(\s*"([^"]+)"|constexpr const char\* k\w*(?:Clip|Sound)\w* = "([^"]+)")re");
   std::set<std::string> names;
+  auto quoted = [](const std::string& s, size_t from) {
+    const size_t open = s.find('"', from);
+    const size_t close = open == std::string::npos ? open : s.find('"', open + 1);
+    return close == std::string::npos ? std::string() : s.substr(open + 1, close - open - 1);
+  };
   for (const char* dir : {"src", "app"})
     for (const auto& entry : fs::recursive_directory_iterator(source / dir)) {
       const std::string ext = entry.path().extension().string();
@@ -104,8 +106,17 @@ TEST(SoundPlayersTest, EveryClipTheCodeNamesIsDescribed) {
       std::stringstream text;
       text << file.rdbuf();
       const std::string s = text.str();
-      for (std::sregex_iterator it(s.begin(), s.end(), named), end; it != end; ++it)
-        names.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+      for (const char* call : {"PlayOneShot(\"", "PlayMusic(\"", "PlayLimitSound(\""})
+        for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at + 1))
+          names.insert(quoted(s, at));
+      const std::string constant = "constexpr const char* k";
+      for (size_t at = s.find(constant); at != std::string::npos; at = s.find(constant, at + 1)) {
+        const size_t eq = s.find(" = ", at);
+        const std::string id = s.substr(at + constant.size(), eq - at - constant.size());
+        if (eq != std::string::npos && id.find(' ') == std::string::npos &&
+            (id.find("Clip") != std::string::npos || id.find("Sound") != std::string::npos))
+          names.insert(quoted(s, eq));
+      }
     }
   ASSERT_GE(names.size(), 10u) << "the scan finds the game's clips";
   for (const char* must : {"cash", "click", "destroyPackage", "timeOut"})
