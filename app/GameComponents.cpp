@@ -28,6 +28,7 @@
 #include "gui/LevelEndBanner.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
+#include "gui/SoundPlayers.h"
 #include "items/BombFailedAnimation.h"
 #include "items/BonusEffects.h"
 #include "items/DestroyingPipeline.h"
@@ -122,6 +123,8 @@ void RegisterGameComponents() {
   Templates::Register<LifeTimerDouble>("LifeTimerDouble");
   // Game screen.
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
+  Templates::Register<SoundBase>("SoundBase");
+  Templates::Register<MusicBase>("MusicBase");
   Templates::Register<ScreenCounter>("ScreenCounter");
   Templates::Register<LevelEndBanner>("LevelEndBanner");
   Templates::Register<ProgressBarScript>("ProgressBarScript");

@@ -18,6 +18,9 @@ constexpr const char* kLayer = "Square";
 // The floor draws at order 0; teleport rings sit on it and arrows above both.
 constexpr int kTeleportOrder = 1;
 constexpr int kArrowOrder = 2;
+// The arrow's centre lies this many cells upstream of its cell's centre; its size in cells.
+constexpr float kArrowDistance = 0.7f;
+constexpr float kArrowWidth = 0.5f, kArrowLength = 0.42f;
 
 SpriteRenderer* AddSprite(World& world, SceneObject* holder, const char* name, const char* sprite,
                           Vec3 position, Vec2 size, int order) {
@@ -54,9 +57,9 @@ void AddFieldDecorations(FieldBoard& field) {
     if (s->isEnterPoint) {
       const Vec2 d = s->direction;
       // Upstream of the cell, i.e. outside the edge pieces come in through.
-      const Vec3 at(p.x - d.x * w * 0.7f, p.y - d.y * h * 0.7f, p.z);
+      const Vec3 at(p.x - d.x * w * kArrowDistance, p.y - d.y * h * kArrowDistance, p.z);
       SpriteRenderer* arrow = AddSprite(world, holder, "EntryArrow", "entry_arrow", at,
-                                        {w * 0.5f, h * 0.42f}, kArrowOrder);
+                                        {w * kArrowWidth, h * kArrowLength}, kArrowOrder);
       // The sprite points down; turn it onto the flow.
       arrow->transform().localRotation =
           std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float> + 90.0f;
@@ -68,6 +71,13 @@ void AddFieldDecorations(FieldBoard& field) {
       AddSprite(world, holder, "TeleportOut", "teleport_out", p, {w * 0.9f, h * 0.9f},
                 kTeleportOrder);
   }
+}
+
+float EntryArrowReach(const FieldBoard& field, Vec2 direction) {
+  const float along =
+      std::abs(direction.x) * field.squareWidth + std::abs(direction.y) * field.squareHeight;
+  // Turned onto the flow, the arrow's length lies along it.
+  return along * kArrowDistance + field.squareHeight * kArrowLength / 2;
 }
 
 }  // namespace cascade

@@ -5,6 +5,7 @@
 
 #include "board/Disperser.h"
 #include "board/FieldBoard.h"
+#include "board/FieldDecorations.h"
 #include "board/Square.h"
 #include "core/LevelManager.h"
 #include "items/Item.h"
@@ -19,6 +20,9 @@
 namespace cascade {
 
 namespace {
+
+/// Free space between an entry arrow and the spawner beyond it, in cells.
+constexpr float kSpawnerGapCells = 0.08f;
 
 const char* IngredientName(Square::IngredientType t) {
   return kIngredientIcons[t == Square::IngredientType::ingredient_02 ? 1 : 0];
@@ -253,9 +257,31 @@ void Square::CreateSpawner() {
   SpawnerObject = d->gameObject();
   Transform& t = d->gameObject()->transform();
   t.localScale = {1.6f, 1.6f, 1};
-  t.localPosition = {0, 1.6f, 0};
+  t.localPosition = {0, 0, 0};
   d->SetSpawnRenderer(SpawnerType);
   d->SetRotation(SpawnerType.rotationType);
+  // Upstream of the cell, beyond its entry arrow: the visual's near edge a small gap past the
+  // arrow's end, so the arrow and the product icons never cover each other.
+  Vec2 up = -direction;
+  if (up.x == 0 && up.y == 0) up = {0, 1};
+  const Vec3 centre = transform().position();
+  float near = 0;
+  bool any = false;
+  for (const SpriteRenderer* r : d->gameObject()->GetComponentsInChildren<SpriteRenderer>()) {
+    const Rect b = r->Bounds();
+    if (b.w <= 0 && b.h <= 0) continue;
+    for (const Vec2 c :
+         {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h}, Vec2{b.x + b.w, b.y + b.h}}) {
+      const float along = (c.x - centre.x) * up.x + (c.y - centre.y) * up.y;
+      near = any ? std::min(near, along) : along;
+      any = true;
+    }
+  }
+  const FieldBoard* f = field.get();
+  const float reach = f ? EntryArrowReach(*f, direction) : 0.f;
+  const float gap = f ? f->squareHeight * kSpawnerGapCells : 0.f;
+  const float dist = reach + gap - near;
+  t.localPosition = {up.x * dist, up.y * dist, 0};
 }
 
 }  // namespace cascade

@@ -165,7 +165,10 @@ Routine LevelManager::AnimateField(Vec3 destination, float size) {
   for (;;) {
     const float elapsed = static_cast<float>(Time::fixedTime - startTime);
     if (elapsed * kFieldFlightSpeed >= distance) break;
-    transform().localPosition = {curve.Evaluate(elapsed), transform().localPosition.y, 0};
+    // The height moves along too, so the fitted framing arrives without a jump at the end.
+    const float along = distance > 0 ? elapsed * kFieldFlightSpeed / distance : 1.f;
+    transform().localPosition = {curve.Evaluate(elapsed),
+                                 Mathf::Lerp(start.y, destination.y, along), 0};
     if (camera)
       camera->orthographicSize =
           Mathf::Lerp(camera->orthographicSize, size, kFlightSizeRate * Time::deltaTime);

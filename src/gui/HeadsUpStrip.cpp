@@ -5,6 +5,8 @@
 #include "boosts/BoostIcon.h"
 #include "boosts/BoostShop.h"
 #include "core/LevelManager.h"
+#include "core/OrientationGameCameraHandle.h"
+#include "core/stand-ins/MenuReference.h"
 #include "economy/InitScript.h"
 #include "gui/ProgressBarScript.h"
 #include "gui/ScreenCounter.h"
@@ -28,6 +30,17 @@ const Color kCaption{0.78f, 0.86f, 1.0f, 1};
 const Color kValue{1, 1, 1, 1};
 const Color kOutline{0.05f, 0.08f, 0.2f, 0.9f};
 constexpr float kBoostSize = 112;
+constexpr float kPauseSize = 76;
+constexpr float kTargetSpacing = 64;
+// The boost row's height and its centre's height above the screen's bottom edge.
+constexpr float kBoostRowHeight = kBoostSize + 40;
+constexpr float kBoostRowLift = kMargin + kBoostSize / 2 + 40;
+// Screen rows under the strip: the targets' words, then the score bar with its stars.
+constexpr float kRibbonY = kMargin + kBarHeight + 26;
+constexpr float kProgressY = kMargin + kBarHeight + 74;
+constexpr float kProgressStars = 40;
+// The board keeps this far from the panels above and below it.
+constexpr float kBoardGap = 8;
 
 /// What the game screen sells: three units a purchase.
 struct BoostOffer {
@@ -98,18 +111,27 @@ void HeadsUpStrip::Awake() {
   const float left = -(w - 2 * kMargin) / 2;
   Label(bar, "LevelCaption", left + 60, -38, 100, 26, false)->text = "LEVEL";
   Label(bar, "Level", left + 150, -38, 100, 30, true)->gameObject()->AddComponent<ScreenCounter>();
-  limitCaption_ = Label(bar, "LimitCaption", left + 90, 12, 160, 22, false);
-  Label(bar, "Limit", left + 90, 46, 160, 44, true)->gameObject()->AddComponent<ScreenCounter>();
+  limitCaption_ = Label(bar, "LimitCaption", left + 100, 12, 160, 22, false);
+  Label(bar, "Limit", left + 100, 46, 260, 44, true)->gameObject()->AddComponent<ScreenCounter>();
   Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false)->text = "SCORE";
   Label(bar, "Score", left + 260, 46, 180, 36, true)->gameObject()->AddComponent<ScreenCounter>();
 
-  SceneObject* slots = UIElement(bar, "Targets", {170, 0}, {300, kBarHeight});
+  // The pause button closes the strip on the right; the targets stand between it and the score.
+  const float right = (w - 2 * kMargin) / 2;
+  SceneObject* pause =
+      UIElement(bar, "Pause", {right - 10 - kPauseSize / 2, 0}, {kPauseSize, kPauseSize});
+  auto* pauseImage = pause->AddComponent<UIImage>();
+  pauseImage->sprite = Sprites::Get("pause");
+  pauseImage->preserveAspect = true;
+  pause->AddComponent<Button>()->onClick.Subscribe([] { MenuReference::Show("MenuPause"); });
+  SceneObject* slots = UIElement(bar, "Targets", {123, 0}, {kTargetSpacing * 4, kBarHeight});
+  targets_ = slots;
   // What the targets ask, in words, on a ribbon just below the strip.
-  UIText* description = Label(bar, "TargetDescription", 0, kBarHeight / 2 + 26, w - 80, 26, true);
+  UIText* description =
+      Label(bar, "TargetDescription", 0, kRibbonY - kMargin - kBarHeight / 2, w - 80, 26, true);
   description->color = kCaption;
   for (int i = 0; i < maxTargets; ++i) {
-    float x = -120 + 80.f * static_cast<float>(i);
-    SceneObject* slot = UIElement(slots, "Target" + std::to_string(i), {x, -14}, {64, 64});
+    SceneObject* slot = UIElement(slots, "Target" + std::to_string(i), {0, -14}, {56, 56});
     auto* gui = slot->AddComponent<TargetGUI>();
     auto* icon = slot->AddComponent<UIImage>();
     icon->preserveAspect = true;
@@ -127,7 +149,8 @@ void HeadsUpStrip::Awake() {
   }
   slots->AddComponent<TargetGUIGroup>()->description = description;
   // The score bar, under the ribbon.
-  SceneObject* progress = UIElement(bar, "ProgressBar", {0, kBarHeight / 2 + 74}, {w - 160, 40});
+  SceneObject* progress = UIElement(bar, "ProgressBar", {0, kProgressY - kMargin - kBarHeight / 2},
+                                    {w - 160, kProgressStars});
   progress->AddComponent<ProgressBarScript>()->width = w - 160;
   BuildBoostRow();
   BuildBoostShop();  // drawn over the row
@@ -143,8 +166,8 @@ void HeadsUpStrip::BuildBoostRow() {
   const float h = static_cast<float>(Screen::height);
   const float gap = 24;
   const int shown = static_cast<int>(std::size(kRow)) - 1;  // one of the two limit kinds
-  SceneObject* row = UIElement(gameObject(), "Boosts", {w / 2, h - kMargin - kBoostSize / 2 - 40},
-                               {w - 2 * kMargin, kBoostSize + 40});
+  SceneObject* row = UIElement(gameObject(), "Boosts", {w / 2, h - kBoostRowLift},
+                               {w - 2 * kMargin, kBoostRowHeight});
   boostRow_ = row;
   int slot = 0;
   for (BoostType type : kRow) {
@@ -256,6 +279,11 @@ void HeadsUpStrip::Start() {
   if (!lm->CompleteWord) lm->CompleteWord = completeWord_;
   if (!lm->FailedWord) lm->FailedWord = failedWord_;
   if (!lm->movesTransform && bar_) lm->movesTransform = bar_->Find("Limit");
+  // The board fills what the strip above and the boost row below leave free.
+  if (OrientationGameCameraHandle* camera = lm->orientationGameCameraHandle.get()) {
+    camera->topInset = kProgressY + kProgressStars / 2 + kBoardGap;
+    camera->bottomInset = kBoostRowLift + kBoostRowHeight / 2 + kBoardGap;
+  }
   if (lm->InGameBoosts.empty()) lm->InGameBoosts = boostButtons_;
 }
 
@@ -271,6 +299,18 @@ void HeadsUpStrip::LateUpdate() {
     for (SceneObject* b : {completeWord_.get(), failedWord_.get()})
       if (b && b->activeSelf()) b->SetActive(false);
     return;
+  }
+  // The targets shown stand side by side in the middle of their room.
+  if (SceneObject* slots = targets_.get()) {
+    std::vector<SceneObject*> shown;
+    for (const auto& child : slots->children())
+      if (child->activeSelf()) shown.push_back(child.get());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const float x =
+          (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * kTargetSpacing;
+      if (shown[i]->transform().localPosition.x != x)
+        shown[i]->transform().localPosition = {x, -14, 0};
+    }
   }
   const bool timed = data->limitType == LIMIT::TIME;
   limitCaption_->text = timed ? "TIME" : "MOVES";

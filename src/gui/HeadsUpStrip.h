@@ -34,7 +34,7 @@ class HeadsUpStrip : public Component {
   void BuildBoostRow();
   /// The purchase popup the boost buttons open.
   void BuildBoostShop();
-  Ref<SceneObject> bar_, completeWord_, failedWord_, boostRow_, boostShop_;
+  Ref<SceneObject> bar_, targets_, completeWord_, failedWord_, boostRow_, boostShop_;
   std::vector<Ref<BoostIcon>> boostButtons_;
   Ref<UIText> limitCaption_;
 };

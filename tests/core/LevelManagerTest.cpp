@@ -211,7 +211,8 @@ TEST_F(SessionTest, PlayFromTheMapReachesPlayingOnTheFirstField) {
   EXPECT_EQ(tutorial.count, 1);
   EXPECT_EQ(changed.count, 0);
   EXPECT_EQ(AI::searchesStarted, 2);
-  Vec2 field = lm().Field()->GetPosition();
+  // The flight ends on the framing of the first field (tests/gui checks the framing itself).
+  Vec3 field = lm().FieldCameraTarget();
   Vec3 camera = lm().transform().position();
   EXPECT_NEAR(camera.x, field.x, 1e-4);
   EXPECT_NEAR(camera.y, field.y, 1e-4);

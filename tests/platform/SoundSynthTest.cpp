@@ -15,6 +15,7 @@
 #include "platform/Audio.h"
 #include "platform/Resources.h"
 #include "platform/SoundSynth.h"
+#include "platform/sdl/SdlAudio.h"
 #include "sdl/SdlTestSupport.h"
 
 namespace cascade {
@@ -321,17 +322,19 @@ TEST(SoundSynthPlaybackTest, SynthesizedClipsAndMusicPlay) {
     Resources::SetRoots(roots);
     GTEST_SKIP() << error;
   }
+  auto* sdl = dynamic_cast<SdlAudio*>(Audio::Backend());
+  ASSERT_NE(sdl, nullptr);
   Audio::PlayOneShot("destroy");
-  EXPECT_GE(Mix_Playing(-1), 1);
+  EXPECT_GE(sdl->ClipsPlaying(), 1u);
   Audio::PlayMusic("music");
   EXPECT_EQ(Mix_PlayingMusic(), 1);
   Audio::PlayMusic("music");  // already on: keeps playing
   EXPECT_EQ(Mix_PlayingMusic(), 1);
   Audio::StopMusic();
   EXPECT_EQ(Mix_PlayingMusic(), 0);
-  Mix_HaltChannel(-1);
+  const size_t before = sdl->ClipsPlaying();
   Audio::PlayOneShot("NoSuchClip");  // neither a file nor described: skipped
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(sdl->ClipsPlaying(), before);
   front.reset();
   Audio::Reset();
   Resources::SetRoots(roots);

@@ -64,10 +64,25 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
     return nullptr;
   }
   Mix_AllocateChannels(16);
-  return std::unique_ptr<SdlAudio>(new SdlAudio());
+  std::unique_ptr<SdlAudio> audio(new SdlAudio());
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS) {
+    audio->ownMix_ = true;
+    Mix_SetPostMix(&SdlAudio::PostMix, audio.get());
+  }
+  return audio;
+}
+
+void SdlAudio::PostMix(void* self, uint8_t* stream, int bytes) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  if (bytes > 0)
+    audio->mixer_.Mix(reinterpret_cast<int16_t*>(stream),
+                      static_cast<size_t>(bytes) / sizeof(int16_t));
 }
 
 SdlAudio::~SdlAudio() {
+  Mix_SetPostMix(nullptr, nullptr);  // the mixer and its clips go below
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& [name, chunk] : clips_)
@@ -112,8 +127,24 @@ Mix_Chunk* SdlAudio::Clip(const std::string& name) {
 void SdlAudio::PlayOneShot(const std::string& clip, float volume) {
   Mix_Chunk* chunk = Clip(clip);
   if (!chunk) return;
+  if (ownMix_) {
+    // The chunk holds the clip in the device's format, so it is added sample by sample.
+    SDL_LockAudio();
+    mixer_.Play(reinterpret_cast<const int16_t*>(chunk->abuf), chunk->alen / sizeof(int16_t),
+                std::clamp(volume, 0.f, 1.f));
+    SDL_UnlockAudio();
+    return;
+  }
   int channel = Mix_PlayChannel(-1, chunk, 0);
   if (channel >= 0) Mix_Volume(channel, MixLevel(soundGain_ * std::clamp(volume, 0.f, 1.f)));
+}
+
+size_t SdlAudio::ClipsPlaying() const {
+  if (!ownMix_) return static_cast<size_t>(std::max(0, Mix_Playing(-1)));
+  SDL_LockAudio();
+  const size_t n = mixer_.Voices();
+  SDL_UnlockAudio();
+  return n;
 }
 
 void SdlAudio::PlayMusic(const std::string& clip, bool loop) {
@@ -161,6 +192,9 @@ void SdlAudio::SetVolume(const std::string& group, float decibels) {
   if (group == "SoundVolume") {
     soundGain_ = Gain(decibels);
     Mix_Volume(-1, MixLevel(soundGain_));
+    SDL_LockAudio();
+    mixer_.SetGain(soundGain_);
+    SDL_UnlockAudio();
   } else if (group == "MusicVolume") {
     musicGain_ = Gain(decibels);
     Mix_VolumeMusic(MixLevel(musicGain_));
