@@ -1,10 +1,10 @@
 #include "level/LevelText.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -229,10 +229,8 @@ double Round6(double v) {
   return std::round(v * 1e6) / 1e6;
 }
 
-ojson CellJson(const Cell& c, const Field& f, size_t fieldIndex,
-               const std::map<char, std::pair<int, int>>& outs,
+ojson CellJson(const Cell& c, const Field& f, const std::map<char, std::pair<int, int>>& outs,
                const std::map<char, std::pair<int, int>>& ins, int col, int row) {
-  (void)fieldIndex;
   if (c.hole) return nullptr;
   ojson j = ojson::object();
   int32_t block = kFloor;
@@ -377,6 +375,7 @@ Parsed Parse(const std::string& text, const TargetEditorScriptable& catalogue) {
     if (key == "level") {
       once(0);
       p.level = number(1, "the level number");
+      p.headerAt["levelNum"] = at(1);
       if (p.level < 1) fail(1, "level numbers start at 1");
       ends(2);
     } else if (key == "limit") {
@@ -384,6 +383,7 @@ Parsed Parse(const std::string& text, const TargetEditorScriptable& catalogue) {
       if (w.size() < 2 || (w[1] != "moves" && w[1] != "seconds"))
         fail(std::min<size_t>(1, w.size() - 1), "expected 'limit moves N' or 'limit seconds N'");
       limitType = w[1] == "moves" ? 0 : 1;
+      p.headerAt["limitType"] = at(1);
       limit = number(2, "the number of moves or seconds");
       p.headerAt["limit"] = at(2);
       ends(3);
@@ -394,7 +394,10 @@ Parsed Parse(const std::string& text, const TargetEditorScriptable& catalogue) {
       ends(2);
     } else if (key == "stars") {
       once(3);
-      for (int k = 0; k < 3; ++k) stars[k] = number(static_cast<size_t>(k) + 1, "a score");
+      for (int k = 0; k < 3; ++k) {
+        stars[k] = number(static_cast<size_t>(k) + 1, "a score");
+        p.headerAt["star" + std::to_string(k + 1)] = at(static_cast<size_t>(k) + 1);
+      }
       if (!(stars[0] <= stars[1] && stars[1] <= stars[2]))
         fail(1, "star scores go up: one star, two stars, three stars");
       ends(4);
@@ -445,6 +448,7 @@ Parsed Parse(const std::string& text, const TargetEditorScriptable& catalogue) {
     } else if (key == "sub") {
       if (w.size() != 4) fail(0, "expected 'sub TEMPLATE COUNT ICON' (\"\" for none)");
       auto text = [](const std::string& s) { return s == "\"\"" ? std::string() : s; };
+      p.headerAt["subTargetsContainers"] = at(0);
       p.subs.push_back({{"targetTemplate", text(w[1])},
                         {"count", number(2, "a count")},
                         {"extraObject", text(w[3])}});
@@ -500,7 +504,7 @@ Parsed Parse(const std::string& text, const TargetEditorScriptable& catalogue) {
   return p;
 }
 
-ojson FieldJson(const Field& f, size_t index) {
+ojson FieldJson(const Field& f) {
   const int rows = static_cast<int>(f.rows.size());
   const int cols = static_cast<int>(f.rows.front().size());
   std::map<char, std::pair<int, int>> outs, ins;
@@ -520,28 +524,32 @@ ojson FieldJson(const Field& f, size_t index) {
   ojson squares = ojson::array();
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c)
-      squares.push_back(CellJson(f.rows[static_cast<size_t>(r)][static_cast<size_t>(c)], f, index,
-                                 outs, ins, c, r));
+      squares.push_back(
+          CellJson(f.rows[static_cast<size_t>(r)][static_cast<size_t>(c)], f, outs, ins, c, r));
   j["levelSquares"] = squares;
   return j;
 }
 
+// The number in "NAME[12]" inside `field`, when present.
+std::optional<size_t> IndexAfter(const std::string& field, const std::string& name) {
+  const size_t at = field.find(name + "[");
+  if (at == std::string::npos) return std::nullopt;
+  size_t i = at + name.size() + 1, n = 0;
+  if (i >= field.size() || !std::isdigit(static_cast<unsigned char>(field[i]))) return std::nullopt;
+  for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i)
+    n = n * 10 + static_cast<size_t>(field[i] - '0');
+  return n;
+}
+
 // Where in the text a field of the record named by a reader error comes from.
 Where Locate(const Parsed& p, const std::string& field) {
-  static const std::regex cell(R"(fields\[(\d+)\]\.levelSquares\[(\d+)\])");
-  static const std::regex fieldRe(R"(fields\[(\d+)\])");
-  std::smatch m;
-  if (std::regex_search(field, m, cell)) {
-    const size_t f = std::stoul(m[1]), i = std::stoul(m[2]);
-    if (f < p.fields.size()) {
-      const Field& fd = p.fields[f];
-      const size_t cols = fd.rows.front().size();
-      if (i / cols < fd.rows.size()) return fd.rows[i / cols][i % cols].at;
-    }
-  }
-  if (std::regex_search(field, m, fieldRe)) {
-    const size_t f = std::stoul(m[1]);
-    if (f < p.fields.size()) return p.fields[f].at;
+  if (std::optional<size_t> f = IndexAfter(field, "fields"); f && *f < p.fields.size()) {
+    const Field& fd = p.fields[*f];
+    const size_t cols = fd.rows.front().size();
+    if (std::optional<size_t> i = IndexAfter(field, "levelSquares");
+        i && *i / cols < fd.rows.size())
+      return fd.rows[*i / cols][*i % cols].at;
+    return fd.at;
   }
   for (const auto& [key, where] : p.headerAt)
     if (field.find("levelData." + key) == 0) return where;
@@ -562,7 +570,7 @@ LevelTextBuild BuildLevelText(const std::string& text, const std::string& file,
   try {
     p = Parse(text, catalogue);
     ojson fields = ojson::array();
-    for (size_t k = 0; k < p.fields.size(); ++k) fields.push_back(FieldJson(p.fields[k], k));
+    for (size_t k = 0; k < p.fields.size(); ++k) fields.push_back(FieldJson(p.fields[k]));
     p.data["fields"] = fields;
     rec.level = p.level;
     rec.record = {{"levelData", p.data}};
@@ -632,6 +640,14 @@ std::string Percent(double chance) {
   return buf;
 }
 
+// Names for the teleports of one field, in the order they are met.
+constexpr const char kTeleportNames[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+char TeleportName(size_t index) {
+  return kTeleportNames[index % (sizeof kTeleportNames - 1)];
+}
+
 std::string CellText(const nlohmann::json& c, std::map<std::pair<int, int>, char>& labels, int col,
                      int row) {
   if (c.is_null() || IntAt(c, "block", 0) == 0) return "-";
@@ -694,14 +710,14 @@ std::string CellText(const nlohmann::json& c, std::map<std::pair<int, int>, char
   const auto to = PairAt(c, "teleportCoordinatesLinked", {-1, -1});
   if (to.first >= 0) {
     char& label = labels[to];
-    if (!label) label = static_cast<char>('a' + (labels.size() - 1) % 26);
+    if (!label) label = TeleportName(labels.size() - 1);
     t += '@';
     t += label;
   }
   const auto back = PairAt(c, "teleportCoordinatesLinkedBack", {-1, -1});
   if (back.first >= 0) {
     char& label = labels[{col, row}];
-    if (!label) label = static_cast<char>('a' + (labels.size() - 1) % 26);
+    if (!label) label = TeleportName(labels.size() - 1);
     t += '&';
     t += label;
   }
