@@ -243,19 +243,49 @@ ColourGrid SimpleColours(const nlohmann::ordered_json& d) {
   return g;
 }
 
-bool LineIn(const ColourGrid& g) {
+/// Sides no match or swap crosses: walls, and the border between cells of different flows.
+struct Fences {
+  std::vector<std::vector<bool>> right, down;  // between (c, r) and (c + 1, r) / (c, r + 1)
+  bool Right(int c, int r) const { return !right.empty() && right[r][c]; }
+  bool Down(int c, int r) const { return !down.empty() && down[r][c]; }
+};
+
+Fences FencesOf(const LevelManager* lm) {
+  Fences f;
+  FieldBoard* field = lm ? lm->Field() : nullptr;
+  if (!field) return f;
+  const int rows = field->fieldData.maxRows, cols = field->fieldData.maxCols;
+  f.right.assign(rows, std::vector<bool>(cols, false));
+  f.down.assign(rows, std::vector<bool>(cols, false));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const Square* s = field->GetSquare(c, r, true);
+      if (!s) continue;
+      if (const Square* n = field->GetSquare(c + 1, r, true))
+        f.right[r][c] = !s->GetNeighborRight(true) || !n->GetNeighborLeft(true);
+      if (const Square* n = field->GetSquare(c, r + 1, true))
+        f.down[r][c] = !s->GetNeighborBottom(true) || !n->GetNeighborTop(true);
+    }
+  return f;
+}
+
+bool LineIn(const ColourGrid& g, const Fences& f) {
   const int rows = static_cast<int>(g.size()), cols = rows ? static_cast<int>(g[0].size()) : 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       int v = g[r][c];
       if (v < 0) continue;
-      if (c + 2 < cols && g[r][c + 1] == v && g[r][c + 2] == v) return true;
-      if (r + 2 < rows && g[r + 1][c] == v && g[r + 2][c] == v) return true;
+      if (c + 2 < cols && g[r][c + 1] == v && g[r][c + 2] == v && !f.Right(c, r) &&
+          !f.Right(c + 1, r))
+        return true;
+      if (r + 2 < rows && g[r + 1][c] == v && g[r + 2][c] == v && !f.Down(c, r) &&
+          !f.Down(c, r + 1))
+        return true;
     }
   return false;
 }
 
-std::optional<HeadlessSession::Swap> FindSwap(ColourGrid g, bool makesLine) {
+std::optional<HeadlessSession::Swap> FindSwap(ColourGrid g, const Fences& f, bool makesLine) {
   const int rows = static_cast<int>(g.size()), cols = rows ? static_cast<int>(g[0].size()) : 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c)
@@ -263,8 +293,9 @@ std::optional<HeadlessSession::Swap> FindSwap(ColourGrid g, bool makesLine) {
         const int c2 = c + d.x, r2 = r + d.y;
         if (c2 >= cols || r2 >= rows || g[r][c] < 0 || g[r2][c2] < 0 || g[r][c] == g[r2][c2])
           continue;
+        if (d.x ? f.Right(c, r) : f.Down(c, r)) continue;
         std::swap(g[r][c], g[r2][c2]);
-        bool line = LineIn(g);
+        bool line = LineIn(g, f);
         std::swap(g[r][c], g[r2][c2]);
         if (line == makesLine) return HeadlessSession::Swap{c, r, d};
       }
@@ -274,15 +305,15 @@ std::optional<HeadlessSession::Swap> FindSwap(ColourGrid g, bool makesLine) {
 }  // namespace
 
 std::optional<HeadlessSession::Swap> HeadlessSession::FindMatchingSwap() const {
-  return FindSwap(SimpleColours(Describe()), true);
+  return FindSwap(SimpleColours(Describe()), FencesOf(LevelManager::THIS), true);
 }
 
 std::optional<HeadlessSession::Swap> HeadlessSession::FindNonMatchingSwap() const {
-  return FindSwap(SimpleColours(Describe()), false);
+  return FindSwap(SimpleColours(Describe()), FencesOf(LevelManager::THIS), false);
 }
 
 bool HeadlessSession::HasLineOfThree() const {
-  return LineIn(SimpleColours(Describe()));
+  return LineIn(SimpleColours(Describe()), FencesOf(LevelManager::THIS));
 }
 
 nlohmann::ordered_json HeadlessSession::Describe() const {

@@ -6,6 +6,7 @@ int RunBoardTool(const Options& options);
 int RunMovesTool(const Options& options);
 int RunCheckLevelsTool(const Options& options);
 int RunTimeServerTool(const Options& options);
+int RunLevelTool(const Options& options);
 
 namespace {
 constexpr const char* kIdleHelp =
@@ -37,6 +38,14 @@ const std::vector<Tool>& Tools() {
        "naming the file and the field or cell (exit 1), or nothing when all are sound (exit 0)",
        {},
        RunCheckLevelsTool},
+      {"level",
+       "level build FILE... [--out DIR] | level show N [--data DIR]...",
+       "compile level sources (the text form, docs/levels.md) into the stored level records, "
+       "or print a stored level in the text form",
+       {{"--out", true, "DIR",
+         "the data folder the records go into (default: the first --data, "
+         "else the built-in data)"}},
+       RunLevelTool},
       {"time-server",
        "time-server [--port N]",
        "answer GET /time on 127.0.0.1 with the current date-time (UTC) until interrupted",

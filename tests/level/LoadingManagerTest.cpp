@@ -18,9 +18,9 @@ using nlohmann::json;
 TEST(LoadingManager, CountsGapFreeLevelsAndLoadsOneForPlay) {
   test::TempDataRoot root;
   // Past the shipped levels, so the count is this root's.
-  for (int n = 1; n <= 60; ++n) test::WriteLevel(root, n);
-  root.Write("Levels/Level_062.json", test::MiniLevel());  // not a level number
-  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 60);
+  for (int n = 1; n <= 70; ++n) test::WriteLevel(root, n);
+  root.Write("Levels/Level_072.json", test::MiniLevel());  // not a level number
+  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 70);
 
   LevelLoadResult res = LoadingManager::LoadForPlay(7);
   ASSERT_TRUE(res) << res.error;
@@ -32,8 +32,8 @@ TEST(LoadingManager, CountsGapFreeLevelsAndLoadsOneForPlay) {
   EXPECT_EQ(res.level->fields[0].layers, 1) << "converted to layers on load";
 
   // A gap ends the count: the map must never offer a level that cannot load.
-  std::filesystem::remove(root.dir() / "Levels/Level_52.json");
-  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 51);
+  std::filesystem::remove(root.dir() / "Levels/Level_62.json");
+  EXPECT_EQ(LoadingManager::GetLastLevelNum(), 61);
 }
 
 TEST(LoadingManager, FallsBackToTheLevelList) {
