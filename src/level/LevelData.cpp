@@ -116,7 +116,7 @@ bool LevelData::InitTargetObjects(bool forPlay, std::string* error) {
         return false;
       }
     }
-    TargetLevel::LoadResult list = TargetLevel::Load(levelNum, *targetEditorObject);
+    TargetLevel::LoadResult list = TargetLevel::Load(levelNum, *targetEditorObject, colorLimit);
     if (!list.list) {
       if (error) *error = list.error;
       return false;

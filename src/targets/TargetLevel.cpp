@@ -1,9 +1,32 @@
 #include "targets/TargetLevel.h"
 
+#include <algorithm>
+
 #include "common/ItemsTypes.h"
 #include "platform/Resources.h"
 
 namespace cascade {
+namespace {
+
+/// The pictures of the plain pieces by colour, as the piece template lists them.
+const std::vector<std::string>& PieceColourIcons() {
+  static const std::vector<std::string> icons = [] {
+    std::vector<std::string> out;
+    const JsonResource item = Resources::LoadJson("Prefabs/Items/Item");
+    if (!item.ok || !item.json.contains("components")) return out;
+    for (const auto& c : item.json["components"]) {
+      if (c.value("type", "") != "IColorableComponent" || !c.contains("Sprites")) continue;
+      for (const auto& set : c["Sprites"])
+        if (set.value("level", -1) == 0 && set.contains("Sprites"))
+          for (const auto& name : set["Sprites"])
+            if (name.is_string()) out.push_back(name.get<std::string>());
+    }
+    return out;
+  }();
+  return icons;
+}
+
+}  // namespace
 
 const TargetContainer* TargetType::GetTarget(const TargetEditorScriptable& catalogue) const {
   if (type < 0 || static_cast<size_t>(type) >= catalogue.targets.size()) return nullptr;
@@ -35,7 +58,8 @@ void TargetLevel::Read(RecordReader& r) {
   r.Read("targets", targets);
 }
 
-TargetLevel::LoadResult TargetLevel::Load(int32_t level, const TargetEditorScriptable& catalogue) {
+TargetLevel::LoadResult TargetLevel::Load(int32_t level, const TargetEditorScriptable& catalogue,
+                                          int32_t colours) {
   LoadResult out;
   JsonResource res = Resources::LoadJson(kResourcePrefix + std::to_string(level));
   if (!res.ok) {
@@ -54,6 +78,18 @@ TargetLevel::LoadResult TargetLevel::Load(int32_t level, const TargetEditorScrip
                         "no catalogue entry " + std::to_string(entry.targetType.type) +
                             " (the catalogue has " + std::to_string(catalogue.targets.size()) +
                             ")");
+      }
+      // A piece colour at or above the level's count is never made: the target could never be met.
+      const std::vector<std::string>& pieces = PieceColourIcons();
+      for (size_t k = 0; k < entry.sprites.size(); ++k) {
+        const std::string& icon = entry.sprites[k].icon;
+        auto it = std::find(pieces.begin(), pieces.end(), icon);
+        const auto colour = static_cast<int32_t>(it - pieces.begin());
+        if (it != pieces.end() && colour >= colours)
+          throw DataError(res.file, at + ".sprites[" + std::to_string(k) + "].icon",
+                          "\"" + icon + "\" is piece colour " + std::to_string(colour) +
+                              ", but the level has only " + std::to_string(colours) +
+                              " colours (0 to " + std::to_string(colours - 1) + ")");
       }
       // Refills tell the ingredient kind by the target's icon; any other icon is never made
       // and the target can never be reached.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ItemsTypes.h"
 #include "targets/TargetContainer.h"
 #include "targets/TargetEditorScriptable.h"
 
@@ -54,7 +55,10 @@ struct TargetLevel {
     std::shared_ptr<const TargetLevel> list;
     std::string error;
   };
-  static LoadResult Load(int32_t level, const TargetEditorScriptable& catalogue);
+  /// Reads the level's list; `colours` is the level's colour count, so a target for a piece
+  /// colour the level never makes is refused.
+  static LoadResult Load(int32_t level, const TargetEditorScriptable& catalogue,
+                         int32_t colours = kPieceColors);
 };
 
 }  // namespace cascade

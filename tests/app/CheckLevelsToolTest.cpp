@@ -69,6 +69,8 @@ TEST(CheckLevelsTool, EachBrokenExampleGivesItsLine) {
       {"Level_10.json", "levelData.limit", "expected 0 or more"},
       // Level 11 is sound: its placed lines of three are cut by separators.
       {"Level_12.json", "levelData.fields[0].levelSquares[5]", "runs in a circle"},
+      {"Targets/TargetLevel13.json", "targets[0].sprites[0].icon",
+       "\"item_orange\" is piece colour 5, but the level has only 4 colours"},
   };
   ToolRun run = CheckLevels({kBroken});
   EXPECT_EQ(run.code, 1);
