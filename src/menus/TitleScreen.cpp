@@ -1,0 +1,23 @@
+#include "menus/TitleScreen.h"
+
+#include "core/LoadSettings.h"
+#include "menus/MapSwitcher.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace cascade {
+
+void TitleScreen::Awake() {
+  RegisterMessage("Play", [this](const std::string&) { Play(); });
+}
+
+void TitleScreen::Play() {
+  Audio::PlayOneShot("click");
+  MapSwitcher switcher;
+  std::string error;
+  if (!LoadSettings(MapSwitcher::kResourcePath, switcher, error)) Log::Warning("menus", error);
+  World::Current().LoadScene(switcher.SceneName());
+}
+
+}  // namespace cascade
