@@ -6,7 +6,9 @@
 #include "HeadlessSession.h"
 #include "app/ShippedData.h"
 #include "core/LevelManager.h"
+#include "core/stand-ins/AdsManager.h"
 #include "economy/InitScript.h"
+#include "items/itemTimeBomb.h"
 #include "level/LevelData.h"
 #include "menus/AnimationEventManager.h"
 #include "menus/MenuReference.h"
@@ -15,6 +17,8 @@
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneObject.h"
+#include "platform/Sprite.h"
+#include "platform/Template.h"
 #include "platform/UI.h"
 
 namespace cascade {
@@ -53,6 +57,28 @@ class MenuFlowTest : public ::testing::Test {
     session.Step();
     Input::FeedPointerUp(at);
     session.Step();
+  }
+
+  /// Starts level 1 in the scene and steps until it plays.
+  void ReachPlay() {
+    ASSERT_TRUE(LevelManager::StartTestLevel(1));
+    ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 10)) << session.error();
+  }
+  AnimationEventManager* Menu(const std::string& name) {
+    return Popup(name)->GetComponent<AnimationEventManager>();
+  }
+  /// The continue offer, open and waiting, after the limit ran out (or a bomb, with `bomb`).
+  void ReachOffer(bool bomb = false) {
+    lm().levelData->limit = 0;
+    lm().SetGameStatus(bomb ? GameState::BombFailed : GameState::PreFailed);
+    ASSERT_TRUE(StepUntil([&] { return Open("PreFailed"); }, 5));
+    Step(0.7);
+    ASSERT_EQ(Popup("PreFailed")->GetComponent<Animator>()->speed, 0);
+  }
+  /// The text of the label at `path` under the popup.
+  std::string Text(const std::string& popup, const std::string& path) {
+    SceneObject* o = Popup(popup)->Find(path);
+    return o && o->GetComponent<UIText>() ? o->GetComponent<UIText>()->text : "<none>";
   }
 
   HeadlessSession session;
@@ -99,6 +125,191 @@ TEST_F(MenuFlowTest, FromTheMapThroughTheLevelStartToALossAndBack) {
   EXPECT_FALSE(Open("MenuFailed"));
   EXPECT_FALSE(AnimationEventManager::Pim()->gameObject()->activeInHierarchy());
   EXPECT_EQ(session.error(), "");
+}
+
+TEST_F(MenuFlowTest, ThePauseMenuClosesToPlayOnlyThroughItsPlayButton) {
+  ReachPlay();
+  // Escape during play opens the pause menu, whose opening pauses the session.
+  Input::FeedKeyDown(KeyCode::Escape);
+  session.Step();
+  Input::FeedKeyUp(KeyCode::Escape);
+  session.Step();
+  ASSERT_TRUE(Open("MenuPause"));
+  Step(0.6);
+  EXPECT_EQ(state(), GameState::Pause);
+  const int closedBefore = AdsManager::calls[GameState::WaitAfterClose];
+  Menu("MenuPause")->Play();
+  EXPECT_EQ(AdsManager::calls[GameState::WaitAfterClose], closedBefore + 1);
+  EXPECT_EQ(state(), GameState::Playing);
+  EXPECT_FALSE(Open("MenuPause"));
+
+  MenuReference::Show("MenuPause");
+  Step(0.6);
+  ASSERT_EQ(state(), GameState::Pause);
+  Menu("MenuPause")->CloseMenu();
+  EXPECT_EQ(state(), GameState::WaitAfterClose);
+}
+
+TEST_F(MenuFlowTest, TheResultCountsTheScoreUpAndRevealsTheStarsOneByOne) {
+  ReachPlay();
+  LevelManager::Score = 1234;
+  MenuReference::Show("MenuComplete");
+  AnimationEventManager* menu = Menu("MenuComplete");
+  std::vector<std::string> shown;
+  menu->StartCoroutine(menu->ScoreCountUp(1234));
+  for (int i = 0; i < 6; ++i) {
+    if (shown.empty() || shown.back() != Text("MenuComplete", "Image/Score"))
+      shown.push_back(Text("MenuComplete", "Image/Score"));
+    session.Step();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"0", "500", "1000", "1234"}));
+
+  struct Case {
+    int32_t stars;
+    std::vector<bool> at0, atHalf;  ///< Star1..3 just after the reveal starts, and 0.5 s on
+  } cases[] = {{0, {false, false, false}, {false, false, false}},
+               {2, {true, false, false}, {true, true, false}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stars);
+    MenuReference::Hide("MenuComplete");
+    MenuReference::Show("MenuComplete");  // hides the three stars
+    menu->StartCoroutine(menu->StarReveal(c.stars));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Popup("MenuComplete")->Find("Image/Star" + std::to_string(i + 1))->activeSelf(),
+                c.at0[i]);
+    Step(0.52);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Popup("MenuComplete")->Find("Image/Star" + std::to_string(i + 1))->activeSelf(),
+                c.atHalf[i]);
+  }
+}
+
+TEST_F(MenuFlowTest, TheSoundSwitchStoresTheMixerLevelAndShowsTheOffMark) {
+  MenuReference::Show("Settings");
+  SceneObject* settings = Popup("Settings");
+  SceneObject* off = settings->Find("Sound/Sound/SoundOff");
+  UIImage* icon = settings->Find("Sound/Sound")->GetComponent<UIImage>();
+  ASSERT_FALSE(off->activeSelf()) << "on at the first launch";
+  Click("Settings", "Sound");
+  EXPECT_EQ(PlayerPrefs::GetInt("Sound"), -80);
+  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+  EXPECT_TRUE(off->activeSelf());
+  EXPECT_FALSE(icon->enabled());
+  // Shown again, the switch reads the store.
+  MenuReference::Hide("Settings");
+  MenuReference::Show("Settings");
+  EXPECT_TRUE(off->activeSelf());
+  Click("Settings", "Sound");
+  EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 1);
+  EXPECT_FALSE(off->activeSelf());
+  EXPECT_TRUE(icon->enabled());
+  EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1) << "the other switch is left alone";
+}
+
+TEST_F(MenuFlowTest, OnlyTheLevelStartPopupStartsPlay) {
+  ReachPlay();
+  lm().SetGameStatus(GameState::PreWinAnimations);
+  const int tutorials = AdsManager::calls[GameState::Tutorial];
+  MenuReference::Show("PreCompleteBanner");
+  Step(2);
+  EXPECT_FALSE(Open("PreCompleteBanner")) << "the banner goes by itself";
+  EXPECT_EQ(AdsManager::calls[GameState::Tutorial], tutorials) << "and leaves the bonus phase be";
+}
+
+TEST_F(MenuFlowTest, BuyingTheOfferGrantsMovesOrSecondsOnce) {
+  struct Case {
+    const char* what;
+    LIMIT limit;
+    int32_t granted;
+    const char* icon;
+  } cases[] = {{"moves", LIMIT::MOVES, 5, "moves_icon"}, {"seconds", LIMIT::TIME, 30, "clock"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReachPlay();
+    lm().levelData->limitType = c.limit;
+    InitScript::SetGems(30);
+    ReachOffer();
+    EXPECT_EQ(Popup("PreFailed")->Find("Banner/Limit/Icon")->GetComponent<UIImage>()->sprite,
+              Sprites::Get(c.icon));
+    EXPECT_EQ(Text("PreFailed", "Banner/Limit/FailedCount"), "+" + std::to_string(c.granted));
+    Click("PreFailed", "Banner/Buttons/Buy");
+    EXPECT_EQ(InitScript::Gems, 18);
+    EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 18) << "stored at once";
+    EXPECT_EQ(lm().levelData->limit, c.granted);
+    EXPECT_EQ(state(), GameState::PreFailed) << "play goes on once the clip has run";
+    Click("PreFailed", "Banner/Buttons/Buy");
+    EXPECT_EQ(InitScript::Gems, 18) << "bought once";
+    ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 2));
+    EXPECT_EQ(lm().levelData->limit, c.granted);
+    Step(0.1);
+    EXPECT_FALSE(Open("PreFailed"));
+    lm().SetGameStatus(GameState::Map);
+  }
+}
+
+TEST_F(MenuFlowTest, TooFewGemsOpenTheGemShopAndChangeNothing) {
+  ReachPlay();
+  InitScript::SetGems(5);
+  ReachOffer();
+  Click("PreFailed", "Banner/Buttons/Buy");
+  EXPECT_EQ(InitScript::Gems, 5);
+  EXPECT_EQ(lm().levelData->limit, 0);
+  EXPECT_TRUE(Open("GemsShop"));
+  Step(1);
+  EXPECT_EQ(state(), GameState::PreFailed);
+  EXPECT_TRUE(Open("PreFailed")) << "the offer waits under the shop";
+  EXPECT_TRUE(Popup("PreFailed")->Find("Banner/Buttons/Buy")->GetComponent<Button>()->interactable);
+}
+
+TEST_F(MenuFlowTest, ARewardedVideoContinuesLikeAPurchaseWithoutAPrice) {
+  ReachPlay();
+  InitScript::SetGems(30);
+  ReachOffer();
+  Menu("PreFailed")->ShowAds();
+  EXPECT_EQ(InitScript::Instance->currentReward, RewardsType::GetGoOn);
+  EXPECT_FALSE(Open("PreFailed"));
+  Step(1);
+  EXPECT_EQ(state(), GameState::PreFailed) << "no reward yet: the game waits";
+  InitScript::ShowReward();
+  ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 2));
+  EXPECT_EQ(lm().levelData->limit, 5);
+  EXPECT_EQ(InitScript::Gems, 30);
+}
+
+TEST_F(MenuFlowTest, TheBombVariantGivesEveryBombTurnsOrExplodesThoseThatRanOut) {
+  ReachPlay();
+  std::vector<itemTimeBomb*> bombs;
+  for (int32_t timer : {0, 0, 3}) {
+    SceneObject* o = Instantiate("Prefabs/Items/TimeBomb");
+    ASSERT_NE(o, nullptr) << Templates::LastError();
+    bombs.push_back(o->GetComponent<itemTimeBomb>());
+    bombs.back()->timer = timer;
+  }
+  session.Step();
+  for (size_t i = 0; i < bombs.size(); ++i) bombs[i]->timer = i < 2 ? 0 : 3;
+  lm().levelData->limit = 7;
+  InitScript::SetGems(30);
+  ReachOffer(true);
+  lm().levelData->limit = 7;
+  EXPECT_TRUE(Popup("PreFailed")->Find("Banner/Bomb")->activeSelf());
+  EXPECT_FALSE(Popup("PreFailed")->Find("Banner/Limit")->activeSelf());
+  Click("PreFailed", "Banner/Buttons/Buy");
+  EXPECT_EQ(bombs[0]->timer, 5);
+  EXPECT_EQ(bombs[1]->timer, 5);
+  EXPECT_EQ(bombs[2]->timer, 8) << "also a bomb that had turns left";
+  EXPECT_EQ(lm().levelData->limit, 7) << "no moves added";
+  ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 2));
+
+  // Declined with two bombs at zero: both go off, and the level ends with the explosion.
+  bombs[0]->timer = bombs[1]->timer = 0;
+  ReachOffer(true);
+  Click("PreFailed", "Banner/Buttons/GiveUp");
+  ASSERT_TRUE(StepUntil([&] { return !bombs[0]->counterText()->enabled(); }, 2));
+  EXPECT_FALSE(bombs[1]->counterText()->enabled());
+  EXPECT_TRUE(bombs[2]->counterText()->enabled());
+  EXPECT_EQ(state(), GameState::BombFailed) << "the explosion runs first";
+  ASSERT_TRUE(StepUntil([] { return state() == GameState::GameOver; }, 5));
+  EXPECT_TRUE(Open("MenuFailed"));
 }
 
 }  // namespace
