@@ -14,6 +14,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
+#include "platform/UI.h"
 
 namespace cascade {
 namespace {
@@ -67,7 +68,25 @@ void MenuReference::Awake() {
 void MenuReference::Start() {
   // The boost purchase popup belongs to the game screen, which builds it in code.
   if (!BoostShop && BoostIcon::BoostShop) BoostShop = BoostIcon::BoostShop->gameObject();
-  BoostShop::OpenGemsShop = [] { Show("GemsShop"); };
+  // The gem shop takes the purchase popup's place: they sit on different canvases.
+  BoostShop::OpenGemsShop = [] {
+    Hide("BoostShop");
+    Show("GemsShop");
+  };
+  if (BoostShop && BoostShop->parent())
+    if (auto* canvas = BoostShop->parent()->GetComponent<Canvas>())
+      boostShopCanvasOrder_ = canvas->sortingOrder;
+}
+
+void MenuReference::LateUpdate() {
+  // The purchase popup, opened from the level-start menu, is drawn over the menus while open.
+  SceneObject* shop = BoostShop.get();
+  Canvas* canvas = shop && shop->parent() ? shop->parent()->GetComponent<Canvas>() : nullptr;
+  const Canvas* own = GetComponent<Canvas>();
+  if (!canvas || !own) return;
+  canvas->sortingOrder = shop->activeInHierarchy()
+                             ? std::max(boostShopCanvasOrder_, own->sortingOrder + 1)
+                             : boostShopCanvasOrder_;
 }
 
 void MenuReference::OnDestroy() {

@@ -44,12 +44,14 @@ class MenuReference : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   ~MenuReference() override;
 
  private:
   /// Escape: the back key of the topmost open popup, else the pause menu during play.
   void BackKey();
+  int boostShopCanvasOrder_ = 0;
 };
 
 }  // namespace cascade

@@ -2,6 +2,8 @@
 // continue offer and the pause menu, stepped by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Game.h"
 #include "HeadlessSession.h"
 #include "app/ShippedData.h"
@@ -20,6 +22,7 @@
 #include "platform/Sprite.h"
 #include "platform/Template.h"
 #include "platform/UI.h"
+#include "platform/sdl/FrontEnd.h"
 
 namespace cascade {
 namespace {
@@ -81,6 +84,18 @@ class MenuFlowTest : public ::testing::Test {
     return o && o->GetComponent<UIText>() ? o->GetComponent<UIText>()->text : "<none>";
   }
 
+  /// With CASCADE_SHOTS set to a folder, the frame is drawn into <folder>/<name>.png: the
+  /// pictures of the popups that only the map opens.
+  void Shot(const std::string& name) {
+    const char* dir = std::getenv("CASCADE_SHOTS");
+    if (!dir) return;
+    std::string error;
+    auto front = FrontEnd::Create({.headless = true}, error);
+    ASSERT_TRUE(front) << error;
+    front->Draw(session.world());
+    EXPECT_TRUE(front->SavePNG(std::string(dir) + "/" + name + ".png", error)) << error;
+  }
+
   HeadlessSession session;
 };
 
@@ -93,6 +108,7 @@ TEST_F(MenuFlowTest, FromTheMapThroughTheLevelStartToALossAndBack) {
   InitScript::OnLevelClicked(2);
   EXPECT_EQ(PlayerPrefs::GetInt(LevelManager::kOpenLevelKey), 1) << "the open menu is in the way";
   Step(0.6);
+  Shot("level-start-menu");
   Click("MenuPlay", "Image/Play");
   EXPECT_FALSE(Open("MenuPlay"));
   EXPECT_EQ(InitScript::GetLife(), lives - 1);
@@ -310,6 +326,36 @@ TEST_F(MenuFlowTest, TheBombVariantGivesEveryBombTurnsOrExplodesThoseThatRanOut)
   EXPECT_EQ(state(), GameState::BombFailed) << "the explosion runs first";
   ASSERT_TRUE(StepUntil([] { return state() == GameState::GameOver; }, 5));
   EXPECT_TRUE(Open("MenuFailed"));
+}
+
+TEST_F(MenuFlowTest, TheLevelStartMenuTicksABoostInStock) {
+  PlayerPrefs::SetInt("Packages", 1);
+  InitScript::OnLevelClicked(1);
+  Step(0.6);
+  Click("MenuPlay", "Image/Boosters/Boost1");
+  EXPECT_TRUE(Popup("MenuPlay")->Find("Image/Boosters/Boost1/Check")->activeSelf());
+  EXPECT_EQ(lm().BoostPackage, 2);
+  Click("MenuPlay", "Image/Boosters/Boost1");
+  EXPECT_FALSE(Popup("MenuPlay")->Find("Image/Boosters/Boost1/Check")->activeSelf()) << "unticked";
+  EXPECT_EQ(lm().BoostPackage, 0);
+  EXPECT_EQ(InitScript::GetBoost(BoostType::Packages), 1) << "nothing spent before the level";
+}
+
+TEST_F(MenuFlowTest, EscapeClosesTheTopmostPopupOnly) {
+  InitScript::OnLevelClicked(1);
+  MenuReference::Show("GemsShop");
+  const auto escape = [&] {
+    Input::FeedKeyDown(KeyCode::Escape);
+    session.Step();
+    Input::FeedKeyUp(KeyCode::Escape);
+    session.Step();
+  };
+  escape();
+  EXPECT_FALSE(Open("GemsShop"));
+  EXPECT_TRUE(Open("MenuPlay"));
+  escape();
+  EXPECT_FALSE(Open("MenuPlay"));
+  EXPECT_EQ(state(), GameState::Map);
 }
 
 }  // namespace
