@@ -176,6 +176,7 @@ void AnimationEventManager::OnEnable() {
       pim->gameObject()->SetActive(false);
       isPimVisible = true;
     }
+    SetText(gameObject()->Find("Image/Balance/Gems"), std::to_string(InitScript::Gems));
     if (const LevelManager* lm = LevelManager::THIS) {
       SceneObject* packs = gameObject()->Find("Image/Packs");
       for (size_t i = 0; packs && i < lm->gemsProducts.size() && i < packs->childCount(); ++i) {

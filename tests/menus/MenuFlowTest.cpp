@@ -11,6 +11,7 @@
 #include "core/stand-ins/AdsManager.h"
 #include "economy/InitScript.h"
 #include "items/itemTimeBomb.h"
+#include "level/CrosssceneData.h"
 #include "level/LevelData.h"
 #include "menus/AnimationEventManager.h"
 #include "menus/MenuReference.h"
@@ -344,6 +345,8 @@ TEST_F(MenuFlowTest, TheLevelStartMenuTicksABoostInStock) {
 TEST_F(MenuFlowTest, EscapeClosesTheTopmostPopupOnly) {
   InitScript::OnLevelClicked(1);
   MenuReference::Show("GemsShop");
+  Step(0.6);
+  Shot("gems-shop");
   const auto escape = [&] {
     Input::FeedKeyDown(KeyCode::Escape);
     session.Step();
@@ -356,6 +359,46 @@ TEST_F(MenuFlowTest, EscapeClosesTheTopmostPopupOnly) {
   escape();
   EXPECT_FALSE(Open("MenuPlay"));
   EXPECT_EQ(state(), GameState::Map);
+}
+
+TEST_F(MenuFlowTest, AGemPackIsStoredBeforeTheShopCloses) {
+  InitScript::SetGems(20);
+  MenuReference::Show("GemsShop");
+  Step(0.6);
+  EXPECT_EQ(Text("GemsShop", "Image/Balance/Gems"), "20");
+  EXPECT_EQ(Text("GemsShop", "Image/Packs/Pack2/Count"), "x 550");
+  Click("GemsShop", "Image/Packs/Pack2/Buy");
+  EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 570);
+  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+  EXPECT_FALSE(Open("GemsShop"));
+}
+
+TEST_F(MenuFlowTest, TheResultOpensTheMapWithTheNextLevelOrPlaysTheLevelAgain) {
+  ReachPlay();
+  lm().stars = 1;
+  lm().SetGameStatus(GameState::Win);
+  ASSERT_TRUE(Open("MenuComplete"));
+  Step(0.6);
+  uint64_t session0 = LevelManager::SessionSerial();
+  Click("MenuComplete", "Image/Next");
+  ASSERT_TRUE(StepUntil([&] { return LevelManager::SessionSerial() != session0; }, 1));
+  Step(0.1);
+  EXPECT_EQ(PlayerPrefs::GetInt(LevelManager::kOpenLevelKey), 2);
+  EXPECT_TRUE(CrosssceneData::openNextLevel);
+  EXPECT_EQ(session.world().activeScene(), "game");
+  EXPECT_EQ(state(), GameState::Map);
+  EXPECT_EQ(session.world().Find("CanvasGlobal/Loading"), nullptr) << "gone with the old scene";
+
+  ReachPlay();
+  lm().SetGameStatus(GameState::GameOver);
+  ASSERT_TRUE(Open("MenuFailed"));
+  Step(0.6);
+  const int32_t lives = InitScript::GetLife();
+  session0 = LevelManager::SessionSerial();
+  Click("MenuFailed", "Image/Again");
+  ASSERT_TRUE(StepUntil([&] { return LevelManager::SessionSerial() != session0; }, 1));
+  ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 10)) << session.error();
+  EXPECT_EQ(InitScript::GetLife(), lives - 1) << "a new start costs a life";
 }
 
 }  // namespace
