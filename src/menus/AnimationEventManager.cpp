@@ -162,6 +162,8 @@ void AnimationEventManager::OnEnable() {
       isPimVisible = true;
     }
   } else if (name == "PreFailed") {
+    // The failure banner has had its moment; the offer speaks now.
+    if (LevelManager* lm = LevelManager::THIS) SetActive(lm->FailedWord.get(), false);
     SetActive(gameObject()->Find("Banner/Buttons/Video"), false);
     if (SceneObject* buy = gameObject()->Find("Banner/Buttons/Buy"))
       if (auto* button = buy->GetComponent<Button>()) button->interactable = true;

@@ -60,7 +60,7 @@ void PimScript::ApplyPose() {
   Show(rightHandOpen, bel);
   Show(rightHandDefault, !bel);
   const bool happy = !wow && (okey || bel);
-  const bool sad = !wow && !happy && open;
+  const bool sad = !wow && !happy && open && sad_;
   Show(mouthWow, wow);
   Show(mouthHappy, happy);
   Show(mouthSad, sad);
@@ -83,8 +83,16 @@ void PimScript::prepForWinScene() {
   for (const Ref<SceneObject>* part : {&legR, &legL, &footR, &footL}) Show(*part, false);
 }
 
+void PimScript::prepForPreFail() {
+  prepForWinScene();
+  sad_ = true;
+  ApplyPose();
+}
+
 void PimScript::clearForWinScene() {
   legsMasked_ = false;
+  sad_ = false;
+  ApplyPose();
   for (const Ref<SceneObject>* part : {&legR, &legL, &footR, &footL}) Show(*part, true);
 }
 

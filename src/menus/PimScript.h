@@ -47,7 +47,8 @@ class PimScript : public Component {
   void clearAllItems();
   /// Legs and feet are drawn only inside the popup's frame (hidden below it).
   void prepForWinScene();
-  void prepForPreFail() { prepForWinScene(); }
+  /// As prepForWinScene, and an open hand comes with a sad mouth.
+  void prepForPreFail();
   void prepForRate() { prepForWinScene(); }
   void clearForWinScene();
   bool LegsMasked() const { return legsMasked_; }
@@ -61,6 +62,7 @@ class PimScript : public Component {
   /// Shows the parts of the flags now set.
   void ApplyPose();
   bool legsMasked_ = false;
+  bool sad_ = false;
 };
 
 }  // namespace cascade

@@ -401,5 +401,52 @@ TEST_F(MenuFlowTest, TheResultOpensTheMapWithTheNextLevelOrPlaysTheLevelAgain) {
   EXPECT_EQ(InitScript::GetLife(), lives - 1) << "a new start costs a life";
 }
 
+TEST_F(MenuFlowTest, TheMascotTakesThePoseOfThePopupAndTheStars) {
+  ReachPlay();
+  struct Case {
+    const char* popup;
+    int32_t stars;
+    const char* pose;
+    bool legs;
+  } cases[] = {{"MenuComplete", 1, PimScript::OPEN_HAND, false},
+               {"MenuComplete", 2, PimScript::POSE_BEL, false},
+               {"MenuComplete", 3, PimScript::OKEY_HAND, false},
+               {"PreFailed", 0, PimScript::OPEN_HAND, true},
+               {"MenuFailed", 0, PimScript::OPEN_HAND, false}};
+  PimScript* pim = AnimationEventManager::Pim();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.popup) + " " + std::to_string(c.stars));
+    lm().stars = c.stars;
+    MenuReference::Show(c.popup);
+    Step(0.4);
+    EXPECT_TRUE(pim->gameObject()->activeInHierarchy());
+    EXPECT_EQ(pim->gameObject()->parent()->parent(), Popup(c.popup)) << "in its character area";
+    for (const char* flag : {PimScript::OPEN_HAND, PimScript::POSE_BEL, PimScript::OKEY_HAND})
+      EXPECT_EQ(pim->Flag(flag), flag == c.pose) << flag;
+    EXPECT_EQ(pim->LegsMasked(), !c.legs);
+    MenuReference::Hide(c.popup);
+  }
+  // Closed, the popup takes the mascot with it.
+  MenuReference::Show("MenuFailed");
+  Step(0.4);
+  ASSERT_TRUE(pim->Flag(PimScript::OPEN_HAND));
+  Menu("MenuFailed")->CloseMenu();
+  EXPECT_FALSE(pim->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(pim->Flag(PimScript::OPEN_HAND));
+  EXPECT_EQ(state(), GameState::Map);
+
+  // The board mascot's passing poses end by themselves.
+  PimScript* board = MenuReference::THIS->pimGame.get();
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->isNeedAutoAnimation());
+  board->startWoW();
+  board->startOkeyHand();
+  board->OnAnimationEnd();
+  EXPECT_FALSE(board->Flag(PimScript::WOW));
+  EXPECT_TRUE(board->Flag(PimScript::OKEY_HAND));
+  board->OnAnimationEnd();
+  EXPECT_FALSE(board->Flag(PimScript::OKEY_HAND));
+}
+
 }  // namespace
 }  // namespace cascade
