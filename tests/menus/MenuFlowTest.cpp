@@ -448,5 +448,16 @@ TEST_F(MenuFlowTest, TheMascotTakesThePoseOfThePopupAndTheStars) {
   EXPECT_FALSE(board->Flag(PimScript::OKEY_HAND));
 }
 
+TEST(MenuRegistryTest, AMissingPopupIsReportedAndTheLevelMovesOn) {
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ShippedData()));
+  session.world().CreateObject("CanvasGlobal")->AddComponent<MenuReference>();
+  ASSERT_TRUE(LevelManager::StartTestLevel(1));
+  ASSERT_TRUE(session.world().StepUntil(
+      [] { return LevelManager::GetGameStatus() == GameState::Playing; }, 10, 1.0 / 60))
+      << session.error();
+  EXPECT_NE(session.error().find("no popup \"PrePlay\""), std::string::npos) << session.error();
+}
+
 }  // namespace
 }  // namespace cascade
