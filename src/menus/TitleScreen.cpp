@@ -2,7 +2,9 @@
 
 #include "core/LoadSettings.h"
 #include "menus/MapSwitcher.h"
+#include "platform/Application.h"
 #include "platform/Audio.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -10,6 +12,10 @@ namespace cascade {
 
 void TitleScreen::Awake() {
   RegisterMessage("Play", [this](const std::string&) { Play(); });
+}
+
+void TitleScreen::Update() {
+  if (Input::GetKeyUp(KeyCode::Escape)) Application::Quit();
 }
 
 void TitleScreen::Play() {

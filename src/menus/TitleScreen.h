@@ -4,10 +4,11 @@
 
 namespace cascade {
 
-/// Answers "Play" by loading the map scene.
+/// Answers "Play" by loading the map scene; Escape, the back key, leaves the game.
 class TitleScreen : public Component {
  public:
   void Awake() override;
+  void Update() override;
   void Play();
 };
 
