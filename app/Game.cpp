@@ -9,8 +9,10 @@
 #include "HeadlessSession.h"
 #include "InputScript.h"
 #include "core/LevelManager.h"
+#include "core/LoadSettings.h"
 #include "economy/InitScript.h"
 #include "economy/ServerTime.h"
+#include "menus/MapSwitcher.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -72,18 +74,26 @@ void PrintFrameStats(std::vector<double> ms) {
 
 bool OpenStart(World& world, const std::string& scene, int level, std::string& error) {
   std::string name = scene;
-  // The game's own start scene, once it exists, answers its Play itself.
-  const bool own = name.empty() && level == 0 && Resources::Exists("Scenes/main");
-  if (own) name = "main";
+  if (name.empty() && level == 0) {
+    // The game scene opens at the map.
+    MapSwitcher switcher;
+    if (!LoadSettings(MapSwitcher::kResourcePath, switcher, error)) Log::Warning("", error);
+    error.clear();
+    if (Resources::Exists("Scenes/" + switcher.SceneName()))
+      name = switcher.SceneName();
+    else
+      level = LevelManager::NewestOpenLevel();
+  }
   if (!name.empty()) {
     if (!world.LoadSceneNow(name)) {
       error = "the scene '" + name + "' could not be loaded: " + Templates::LastError();
       return false;
     }
-    if (!own) OpenLevelOnPlay(world);
+    // A level named with the scene starts at once in it, with the scene's popups.
+    if (level > 0) return LevelManager::StartTestLevel(level);
+    if (!scene.empty()) OpenLevelOnPlay(world);
     return true;
   }
-  if (level == 0) level = LevelManager::NewestOpenLevel();
   // Its failures are reported where they happen.
   return LevelManager::StartTestLevel(level);
 }
@@ -92,8 +102,8 @@ GameHost::GameHost(const Options& o, World& world, FrontEnd& front, InputScript&
                    bool& drawNow, bool sceneStart)
     : o_(o), world_(world), front_(front), script_(script), drawNow_(drawNow) {
   screenshotPending_ = !o.screenshot.empty();
-  // A level start (not a scene) must leave the map within its first frames.
-  startPending_ = !sceneStart && !Resources::Exists("Scenes/main");
+  // A level start (not a scene, not the map) must leave the map within its first frames.
+  startPending_ = !sceneStart;
   last_ = std::chrono::steady_clock::now();
 }
 
@@ -152,10 +162,6 @@ int RunGame(const Options& o) {
     return 2;
   }
   const std::string* scene = o.Extra("--scene");
-  if (scene && level > 0) {
-    Log::Error("", "--scene and --level each say what to start: give one");
-    return 2;
-  }
   InputScript script;
   std::string error;
   if (const std::string* url = o.Extra("--time-server")) {
@@ -194,7 +200,7 @@ int RunGame(const Options& o) {
     return 1;
   }
 
-  GameHost host(o, world, *front, script, drawNow, scene != nullptr);
+  GameHost host(o, world, *front, script, drawNow, level == 0);
   while (host.Frame()) {
   }
   InitScript::OnApplicationQuit();

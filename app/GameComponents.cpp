@@ -54,6 +54,13 @@
 #include "map/WaypointsMover.h"
 #include "matching/AI.h"
 #include "matching/ItemCombineBehaviour.h"
+#include "menus/AnimationEventManager.h"
+#include "menus/BoardMascot.h"
+#include "menus/LoadingOverlay.h"
+#include "menus/MenuReference.h"
+#include "menus/PimScript.h"
+#include "menus/PreFailed.h"
+#include "menus/TitleScreen.h"
 #include "platform/Template.h"
 #include "services/ObjectPooler.h"
 #include "services/PoolBehaviour.h"
@@ -121,6 +128,15 @@ void RegisterGameComponents() {
   Templates::Register<LIFESAddCounter>("LIFESAddCounter");
   Templates::Register<LifeShop>("LifeShop");
   Templates::Register<LifeTimerDouble>("LifeTimerDouble");
+  // Menus.
+  Templates::Register<MenuReference>("MenuReference");
+  Templates::Register<AnimationEventManager>("AnimationEventManager");
+  Templates::Register<PreFailed>("PreFailed");
+  Templates::Register<PimScript>("PimScript");
+  Templates::Register<CharacterArea>("CharacterArea");
+  Templates::Register<BoardMascot>("BoardMascot");
+  Templates::Register<LoadingOverlay>("LoadingOverlay");
+  Templates::Register<TitleScreen>("TitleScreen");
   // Game screen.
   Templates::Register<HeadsUpStrip>("HeadsUpStrip");
   Templates::Register<SoundBase>("SoundBase");

@@ -64,7 +64,9 @@ const Tool* FindTool(const std::string& name) {
 const std::vector<ToolOption>& GameOptions() {
   static const std::vector<ToolOption> options = {
       {"--level", true, "N", "start level N at once (no map, no menus)"},
-      {"--scene", true, "NAME", "start the named scene instead (the engine's test scene: test)"},
+      {"--scene", true, "NAME",
+       "start the named scene instead (game: the map; test: the engine's test scene); with --level "
+       "N, that level at once in the scene, popups and all"},
       {"--script", true, "FILE",
        "feed timed input from FILE: lines 'T down|move|up X Y' or 'T key NAME'"},
       {"--stats", false, "", "print frame-time percentiles when the game quits"},

@@ -22,13 +22,19 @@ bool IsSentinel(const BoostIcon& b) {
 
 }  // namespace
 
-void BoostIcon::Read(RecordReader& r, TemplateContext&) {
+void BoostIcon::Read(RecordReader& r, TemplateContext& ctx) {
+  ctx.ReadComponent(r, "boostCount", boostCount);
+  ctx.ReadObject(r, "plus", plus);
+  ctx.ReadObject(r, "counter", counter);
+  ctx.ReadObject(r, "check", check);
   ReadEnumField(r, "boostType", type,
                 {"ExtraMoves", "Packages", "Stripes", "ExtraTime", "Bomb", "MulticolorCandy",
                  "FreeMove", "ExplodeArea", "Marmalade", "None"});
 }
 
 void BoostIcon::Awake() {
+  // A button authored in a template presses it by this message.
+  RegisterMessage("ActivateBoost", [this](const std::string&) { ActivateBoost(); });
   if (!Lock) Lock = gameObject()->Find("Lock");
   if (!Indicator) Indicator = gameObject()->Find("Indicator");
 }

@@ -13,8 +13,6 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/WinReward.h"
-#include "core/stand-ins/MenuReference.h"
-#include "core/stand-ins/PreFailed.h"
 #include "economy/InitScript.h"
 #include "gui/ProgressBarScript.h"
 #include "items/Item.h"
@@ -24,6 +22,8 @@
 #include "level/LoadingManager.h"
 #include "matching/AI.h"
 #include "matching/CombineManager.h"
+#include "menus/MenuReference.h"
+#include "menus/PreFailed.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
@@ -163,7 +163,7 @@ void LevelManager::EnterState(GameState value) {
         if (FailedWord) FailedWord->SetActive(true);
       }));
       StartCoroutine(DelayedCall(kFailedPopupDelay, [] {
-        PreFailed::SetFailed();
+        if (PreFailed* offer = MenuReference::PreFailedOffer()) offer->SetFailed();
         MenuReference::Show("PreFailed");
       }));
       break;
@@ -197,7 +197,7 @@ void LevelManager::EnterState(GameState value) {
       break;
     case GameState::BombFailed:
       StartCoroutine(DelayedCall(kBombFailedDelay, [] {
-        PreFailed::SetBombFailed();
+        if (PreFailed* offer = MenuReference::PreFailedOffer()) offer->SetBombFailed();
         MenuReference::Show("PreFailed");
       }));
       break;

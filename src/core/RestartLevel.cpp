@@ -1,7 +1,7 @@
 #include "core/RestartLevel.h"
 
 #include "core/LevelManager.h"
-#include "core/stand-ins/AnimationEventManager.h"
+#include "menus/AnimationEventManager.h"
 #include "platform/World.h"
 
 namespace cascade {

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "core/LevelManager.h"
-#include "core/stand-ins/MenuReference.h"
 #include "economy/ServerTime.h"
 #include "level/CrosssceneData.h"
 #include "level/LoadingManager.h"
 #include "map/LevelsMap.h"
+#include "menus/AnimationEventManager.h"
+#include "menus/MenuReference.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/EventSystem.h"
@@ -26,13 +27,6 @@ constexpr const char* kClickSound = "click";
 
 bool NoDate(const std::string& text) {
   return text.empty() || text == kDefaultDateText;
-}
-
-// An open popup of the menu canvas, by its name.
-bool MenuOpen(const char* name) {
-  SceneObject* canvas = World::Current().Find("CanvasGlobal");
-  SceneObject* popup = canvas ? canvas->Find(name) : nullptr;
-  return popup && popup->activeInHierarchy();
 }
 
 }  // namespace
@@ -130,8 +124,12 @@ void InitScript::ShowReward() {
       ShowGemsReward(Instance ? Instance->rewardedGems : 5);
       MenuReference::Hide("GemsShop");
       break;
-    // The continue offer and the bonus wheel take their own rewards.
     case RewardsType::GetGoOn:
+      // The continue offer goes on as if bought, without a price.
+      if (SceneObject* offer = MenuReference::Popup("PreFailed"))
+        if (auto* menu = offer->GetComponent<AnimationEventManager>()) menu->GoOnFailed();
+      break;
+    // The bonus wheel takes its own reward.
     case RewardsType::FreeAction:
       break;
   }
@@ -156,7 +154,9 @@ void InitScript::ShowRate() {
 
 void InitScript::OnLevelClicked(int32_t number) {
   if (EventSystem::IsPointerOverUI()) return;
-  if (MenuOpen("MenuPlay") || MenuOpen("GemsShop") || MenuOpen("LiveShop")) return;
+  if (MenuReference::IsOpen("MenuPlay") || MenuReference::IsOpen("GemsShop") ||
+      MenuReference::IsOpen("LiveShop") || MenuReference::IsOpen("BoostShop"))
+    return;
   Audio::PlayOneShot(kClickSound);
   OpenMenuPlay(number);
 }

@@ -139,7 +139,9 @@ void TargetGUIGroup::OnEnable() {
 Routine TargetGUIGroup::Fill() {
   auto ready = [] {
     const LevelManager* lm = LevelManager::THIS;
-    return lm && lm->levelLoaded && lm->levelData && !lm->levelData->GetTargetSprites().empty();
+    // On the map the level-start menu shows the targets of the level chosen there.
+    const bool chosen = lm && (lm->levelLoaded || lm->gameStatus() == GameState::Map);
+    return chosen && lm->levelData && !lm->levelData->GetTargetSprites().empty();
   };
   co_await WaitUntil(ready);
   const LevelData& level = *LevelManager::THIS->levelData;

@@ -1,11 +1,12 @@
-// What a start opens until the map exists: the newest open level, and the test scene's Play
-// opens it too.
+// What a start opens: the map of the game scene; the newest open level where a start goes
+// straight to a level (the test scene's Play).
 #include <gtest/gtest.h>
 
 #include "Game.h"
 #include "HeadlessSession.h"
 #include "ShippedData.h"
 #include "core/LevelManager.h"
+#include "menus/MenuReference.h"
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneObject.h"
@@ -24,7 +25,22 @@ int PlayedLevel(HeadlessSession& session) {
   return 0;
 }
 
-TEST(GameStartTest, AStartWithoutALevelOpensTheNewestOpenLevel) {
+TEST(GameStartTest, AStartWithoutALevelOpensTheMap) {
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ShippedData()));
+  std::string error;
+  ASSERT_TRUE(OpenStart(session.world(), "", 0, error)) << error;
+  for (int i = 0; i < 10; ++i) session.Step();
+  EXPECT_EQ(session.world().activeScene(), "game");
+  ASSERT_NE(LevelManager::THIS, nullptr);
+  EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Map);
+  SceneObject* menu = MenuReference::Popup("MenuPlay");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->activeSelf()) << "popups start hidden";
+  EXPECT_EQ(session.error(), "");
+}
+
+TEST(GameStartTest, TheNewestOpenLevelIsAStoredLevelElseTheFirst) {
   struct Case {
     const char* what;
     int stored;  ///< 0: nothing stored
@@ -41,9 +57,7 @@ TEST(GameStartTest, AStartWithoutALevelOpensTheNewestOpenLevel) {
     HeadlessSession session;
     ASSERT_TRUE(session.Init(ShippedData()));
     if (c.stored != 0) PlayerPrefs::SetInt("OpenLevel", c.stored);
-    std::string error;
-    ASSERT_TRUE(OpenStart(session.world(), "", 0, error)) << error;
-    EXPECT_EQ(PlayedLevel(session), c.opened);
+    EXPECT_EQ(LevelManager::NewestOpenLevel(), c.opened);
     if (c.reported) {
       EXPECT_NE(session.error().find("OpenLevel " + std::to_string(c.stored) + " names no level"),
                 std::string::npos)

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/WinTrail.h"
-#include "core/stand-ins/MenuReference.h"
 #include "economy/InitScript.h"
 #include "gui/ScreenCounter.h"
 #include "items/ItemTestBoard.h"
+#include "menus/MenuReference.h"
 #include "platform/UI.h"
 #include "targets/AnimateItems.h"
 #include "targets/Target.h"

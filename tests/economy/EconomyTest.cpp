@@ -10,12 +10,12 @@
 #include "GameComponents.h"
 #include "TimeServer.h"
 #include "core/LevelManager.h"
-#include "core/stand-ins/MenuReference.h"
 #include "economy/DateText.h"
 #include "economy/InitScript.h"
 #include "economy/LIFESAddCounter.h"
 #include "economy/LifeShop.h"
 #include "economy/ServerTime.h"
+#include "menus/MenuReference.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -236,6 +236,7 @@ TEST_F(EconomyTest, LifeShopRefillSpendsThePriceOnlyWhenItCan) {
 
 TEST_F(EconomyTest, ALevelClickOpensItsMenuUnlessAShopIsOpen) {
   SceneObject* canvas = world.CreateObject("CanvasGlobal");
+  canvas->AddComponent<MenuReference>();
   SceneObject* shop = world.CreateObject("GemsShop", canvas);
   MenuReference::shown.clear();
   PlayerPrefs::SetInt(LevelManager::kOpenLevelKey, 1);
