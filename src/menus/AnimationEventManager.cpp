@@ -1,5 +1,6 @@
 #include "menus/AnimationEventManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "boosts/BoostIcon.h"
@@ -169,7 +170,7 @@ void AnimationEventManager::OnEnable() {
       if (auto* button = buy->GetComponent<Button>()) button->interactable = true;
     if (auto* animator = GetComponent<Animator>()) {
       animator->speed = 1;
-      animator->Play(kFailedClip);
+      animator->Play(kFailedAnimation);
     }
   } else if (name == "Settings" || name == "MenuPause") {
     ShowSwitches();
@@ -314,9 +315,10 @@ void AnimationEventManager::WaitForGiveUp() {
 }
 
 Routine AnimationEventManager::StarReveal(int32_t stars) {
-  for (int32_t i = 1; i <= stars; ++i) {
+  static constexpr const char* kStarSounds[] = {"star1", "star2", "star3"};
+  for (int32_t i = 1; i <= std::min(stars, 3); ++i) {
     SetActive(gameObject()->Find("Image/Star" + std::to_string(i)), true);
-    Audio::PlayOneShot("star" + std::to_string(i));
+    Audio::PlayOneShot(kStarSounds[i - 1]);
     co_await WaitForSeconds(kStarInterval);
   }
 }

@@ -27,7 +27,7 @@ class AnimationEventManager : public Component {
   static constexpr int32_t kScoreStep = 500;
   /// Star reveal: seconds between two stars.
   static constexpr float kStarInterval = 0.5f;
-  static constexpr const char* kFailedClip = "bannerFailed";
+  static constexpr const char* kFailedAnimation = "bannerFailed";
 
   bool PlayOnEnable = true;
   bool WaitForPickupFriends = false, WaitForAksFriends = false;

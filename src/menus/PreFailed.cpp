@@ -123,7 +123,7 @@ void PreFailed::AnimAction(std::function<void()> call) {
   if (auto* animator = GetComponent<Animator>()) {
     animator->speed = 1;
     rest = std::max(
-        0.f, animator->ClipLength(AnimationEventManager::kFailedClip) - animator->currentTime());
+        0.f, animator->ClipLength(AnimationEventManager::kFailedAnimation) - animator->currentTime());
   }
   Tweens::DelayedCall(rest, std::move(call));
 }

@@ -10,7 +10,7 @@
 #include "board/FieldBoard.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
-#include "core/stand-ins/MenuReference.h"
+#include "menus/MenuReference.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/SceneObject.h"

@@ -8,7 +8,7 @@
 #include "HeadlessSession.h"
 #include "app/ShippedData.h"
 #include "core/LevelManager.h"
-#include "core/stand-ins/AdsManager.h"
+#include "ads/AdsManager.h"
 #include "economy/InitScript.h"
 #include "items/itemTimeBomb.h"
 #include "level/CrosssceneData.h"
@@ -100,6 +100,18 @@ class MenuFlowTest : public ::testing::Test {
   HeadlessSession session;
 };
 
+/// Entries of `state` since the first ask, counted by an ad moment set up for it.
+int Entries(GameState state) {
+  if (!AdsManager::THIS) return -1;
+  auto& events = AdsManager::THIS->adsEvents;
+  for (const AdEvents& e : events)
+    if (e.gameEvent == state) return e.calls;
+  AdEvents counted;
+  counted.gameEvent = state;
+  events.push_back(counted);
+  return 0;
+}
+
 TEST_F(MenuFlowTest, FromTheMapThroughTheLevelStartToALossAndBack) {
   ASSERT_NE(LevelManager::THIS, nullptr);
   ASSERT_EQ(state(), GameState::Map);
@@ -154,9 +166,9 @@ TEST_F(MenuFlowTest, ThePauseMenuClosesToPlayOnlyThroughItsPlayButton) {
   ASSERT_TRUE(Open("MenuPause"));
   Step(0.6);
   EXPECT_EQ(state(), GameState::Pause);
-  const int closedBefore = AdsManager::calls[GameState::WaitAfterClose];
+  const int closedBefore = Entries(GameState::WaitAfterClose);
   Menu("MenuPause")->Play();
-  EXPECT_EQ(AdsManager::calls[GameState::WaitAfterClose], closedBefore + 1);
+  EXPECT_EQ(Entries(GameState::WaitAfterClose), closedBefore + 1);
   EXPECT_EQ(state(), GameState::Playing);
   EXPECT_FALSE(Open("MenuPause"));
 
@@ -226,11 +238,11 @@ TEST_F(MenuFlowTest, TheSoundSwitchStoresTheMixerLevelAndShowsTheOffMark) {
 TEST_F(MenuFlowTest, OnlyTheLevelStartPopupStartsPlay) {
   ReachPlay();
   lm().SetGameStatus(GameState::PreWinAnimations);
-  const int tutorials = AdsManager::calls[GameState::Tutorial];
+  const int tutorials = Entries(GameState::Tutorial);
   MenuReference::Show("PreCompleteBanner");
   Step(2);
   EXPECT_FALSE(Open("PreCompleteBanner")) << "the banner goes by itself";
-  EXPECT_EQ(AdsManager::calls[GameState::Tutorial], tutorials) << "and leaves the bonus phase be";
+  EXPECT_EQ(Entries(GameState::Tutorial), tutorials) << "and leaves the bonus phase be";
 }
 
 TEST_F(MenuFlowTest, BuyingTheOfferGrantsMovesOrSecondsOnce) {
