@@ -57,6 +57,7 @@
 #include "menus/AnimationEventManager.h"
 #include "menus/BoardMascot.h"
 #include "menus/LoadingOverlay.h"
+#include "menus/MapBar.h"
 #include "menus/MenuReference.h"
 #include "menus/PimScript.h"
 #include "menus/PreFailed.h"
@@ -131,6 +132,7 @@ void RegisterGameComponents() {
   // Menus.
   Templates::Register<MenuReference>("MenuReference");
   Templates::Register<AnimationEventManager>("AnimationEventManager");
+  Templates::Register<MapBar>("MapBar");
   Templates::Register<PreFailed>("PreFailed");
   Templates::Register<PimScript>("PimScript");
   Templates::Register<CharacterArea>("CharacterArea");

@@ -293,8 +293,12 @@ void HeadsUpStrip::LateUpdate() {
   bool playing = lm && data && lm->levelLoaded;
   if (bar_ && bar_->activeSelf() != playing) bar_->SetActive(playing);
   if (boostRow_ && boostRow_->activeSelf() != playing) boostRow_->SetActive(playing);
+  // A purchase left open when the level ends goes with it; one opened from the level-start
+  // menu, before the level is loaded, stays.
+  if (!playing && wasPlaying_ && boostShop_ && boostShop_->activeSelf())
+    boostShop_->SetActive(false);
+  wasPlaying_ = playing;
   if (!playing) {
-    if (boostShop_ && boostShop_->activeSelf()) boostShop_->SetActive(false);
     // Banners belong to the level they were shown in.
     for (SceneObject* b : {completeWord_.get(), failedWord_.get()})
       if (b && b->activeSelf()) b->SetActive(false);

@@ -37,6 +37,7 @@ class HeadsUpStrip : public Component {
   Ref<SceneObject> bar_, targets_, completeWord_, failedWord_, boostRow_, boostShop_;
   std::vector<Ref<BoostIcon>> boostButtons_;
   Ref<UIText> limitCaption_;
+  bool wasPlaying_ = false;
 };
 
 }  // namespace cascade
