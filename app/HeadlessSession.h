@@ -44,6 +44,8 @@ class HeadlessSession {
 
   /// Steps `seconds` of game time with no input.
   void Idle(double seconds);
+  /// Whether the session plays and takes a drag now (no turn running, input not blocked).
+  bool InputFree() const;
 
   /// A swap on the current board.
   struct Swap {

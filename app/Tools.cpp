@@ -6,6 +6,7 @@ int RunBoardTool(const Options& options);
 int RunMovesTool(const Options& options);
 int RunCheckLevelsTool(const Options& options);
 int RunTimeServerTool(const Options& options);
+int RunBotTool(const Options& options);
 
 namespace {
 constexpr const char* kIdleHelp =
@@ -37,6 +38,19 @@ const std::vector<Tool>& Tools() {
        "naming the file and the field or cell (exit 1), or nothing when all are sound (exit 0)",
        {},
        RunCheckLevelsTool},
+      {"bot",
+       "bot LEVEL [--runs N] [--threads T] [--seed S] [--policy hint|greedy] [--json] "
+       "[--data DIR]...",
+       "play LEVEL headless N times and print the pass rate, moves used (over all runs), stars, "
+       "score and moves per second; run i's seed comes from S and i, so T does not change the "
+       "report",
+       {{"--runs", true, "N", "how many games to play (default 100)"},
+        {"--threads", true, "T", "games played at once, each in its own process (default: all "
+                                 "cores)"},
+        {"--policy", true, "NAME",
+         "hint: the hint's move; greedy: the swap whose own lines clear the most (default hint)"},
+        {"--json", false, "", "print only one JSON object"}},
+       RunBotTool},
       {"time-server",
        "time-server [--port N]",
        "answer GET /time on 127.0.0.1 with the current date-time (UTC) until interrupted",
