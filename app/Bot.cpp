@@ -83,7 +83,7 @@ class Greedy {
         const Square* right = sq->GetNeighborRight();
         const Square* down = sq->GetNeighborBottom();
         for (const Square* n : {right, down}) {
-          if (!n || n->col + n->row != c + r + 1) continue;  // a neighbour past a gap
+          if (!n || n->col + n->row != c + r + 1) continue;              // a neighbour past a gap
           const double score = Score(c, r, n->col, n->row) + 0.001 * r;  // lower first
           if (score > bestScore) {
             bestScore = score;
@@ -105,8 +105,8 @@ class Greedy {
     Cell& b = cells_[Index(c2, r2)];
     if (!a.piece || !b.piece || !a.movable || !b.movable) return 0;
     const bool bonusA = IsBonus(a.kind), bonusB = IsBonus(b.kind);
-    if (bonusA && bonusB) return 40 + 10 * (a.kind == ItemsTypes::MULTICOLOR) +
-                                 10 * (b.kind == ItemsTypes::MULTICOLOR);
+    if (bonusA && bonusB)
+      return 40 + 10 * (a.kind == ItemsTypes::MULTICOLOR) + 10 * (b.kind == ItemsTypes::MULTICOLOR);
     if ((a.kind == ItemsTypes::MULTICOLOR && b.withBonus) ||
         (b.kind == ItemsTypes::MULTICOLOR && a.withBonus))
       return 30;
@@ -171,7 +171,8 @@ bool PlayOne(const BotSettings& s, int run, BotRun& out, std::string& error,
     return false;
   }
   out = BotRun{};
-  const long lastFrame = Time::frameCount + static_cast<long>(kMaxGameSeconds / HeadlessSession::kStep);
+  const long lastFrame =
+      Time::frameCount + static_cast<long>(kMaxGameSeconds / HeadlessSession::kStep);
   int refused = 0;
   while (Time::frameCount < lastFrame) {
     LevelManager* lm = LevelManager::THIS;
@@ -296,8 +297,8 @@ bool Finish(const Worker& w, const BotSettings& s, BotRun& out, std::string& err
 
 uint32_t BotRunSeed(uint32_t seed, int run) {
   // splitmix64 of the pair: neighbouring runs get unrelated seeds.
-  uint64_t z = (static_cast<uint64_t>(seed) << 32 | static_cast<uint32_t>(run)) +
-               0x9e3779b97f4a7c15ull;
+  uint64_t z =
+      (static_cast<uint64_t>(seed) << 32 | static_cast<uint32_t>(run)) + 0x9e3779b97f4a7c15ull;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
   return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);

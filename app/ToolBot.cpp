@@ -69,8 +69,7 @@ int RunBotTool(const Options& o) {
     return 0;
   }
   std::printf("level %d, %s policy: %d runs, %d won (%.1f %%)\n", r.level,
-              s.policy == BotPolicy::Hint ? "hint" : "greedy", r.runs, r.wins,
-              100 * r.passRate);
+              s.policy == BotPolicy::Hint ? "hint" : "greedy", r.runs, r.wins, 100 * r.passRate);
   std::printf("moves used: mean %.2f, median %d, 90th percentile %d\n", r.movesMean, r.movesP50,
               r.movesP90);
   std::printf("stars: none %d, one %d, two %d, three %d\n", r.stars[0], r.stars[1], r.stars[2],

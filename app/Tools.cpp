@@ -45,8 +45,9 @@ const std::vector<Tool>& Tools() {
        "score and moves per second; run i's seed comes from S and i, so T does not change the "
        "report",
        {{"--runs", true, "N", "how many games to play (default 100)"},
-        {"--threads", true, "T", "games played at once, each in its own process (default: all "
-                                 "cores)"},
+        {"--threads", true, "T",
+         "games played at once, each in its own process (default: all "
+         "cores)"},
         {"--policy", true, "NAME",
          "hint: the hint's move; greedy: the swap whose own lines clear the most (default hint)"},
         {"--json", false, "", "print only one JSON object"}},
