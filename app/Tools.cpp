@@ -73,6 +73,8 @@ const std::vector<ToolOption>& GameOptions() {
       {"--scene", true, "NAME", "start the named scene instead (the engine's test scene: test)"},
       {"--script", true, "FILE",
        "feed timed input from FILE: lines 'T down|move|up X Y' or 'T key NAME'"},
+      {"--record", true, "FILE",
+       "write the input as a --script file (with the seed, level and data roots it replays with)"},
       {"--stats", false, "", "print frame-time percentiles when the game quits"},
       {"--time-server", true, "URL", "fetch the time for the life timer from URL"},
   };
