@@ -236,61 +236,68 @@ int Percentile(const std::vector<int>& sorted, double p) {
   return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
-// Workers are processes, one game at a time each, forked from this one: the engine and the
-// session keep their state in process-wide statics (the world, the session, the move finder,
-// the random source, time, pools), and a process gives every game its own copy of all of them,
-// including any added later, with no cost on the game's hot paths. Each run starts from the
-// same parent state, so its result depends on its seed alone.
+// Workers are processes, forked from this one, each playing its share of the runs one after
+// another: the engine and the session keep their state in process-wide statics (the world, the
+// session, the move finder, the random source, time, pools), and a process gives each worker
+// its own copy of all of them, including any added later, at no cost on the game's hot paths.
+// A run starts its session from scratch with its own seed, so its result depends on that seed
+// alone, not on the runs the worker played before it; parsed data stays cached between them.
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
-  int run = 0;
+  int first = 0;  ///< the worker plays runs first, first + workers, ...
   std::string text;
 };
 
-void WorkerMain(const BotSettings& s, int run, int fd) {
-  BotRun out;
-  std::string error;
-  std::unique_ptr<HeadlessSession> session;
-  std::string line;
-  if (PlayOne(s, run, out, error, session)) {
-    line = "ok " + std::to_string(out.won) + " " + std::to_string(out.moves) + " " +
-           std::to_string(out.stars) + " " + std::to_string(out.score) + "\n";
-  } else {
-    std::replace(error.begin(), error.end(), '\n', ' ');
-    line = "error " + error + "\n";
-  }
+void WriteAll(int fd, const std::string& line) {
   for (size_t done = 0; done < line.size();) {
     const ssize_t n = write(fd, line.data() + done, line.size() - done);
-    if (n <= 0) break;
+    if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
-  // The world is not torn down: the process ends here.
+}
+
+[[noreturn]] void WorkerMain(const BotSettings& s, int first, int step, int fd) {
+  std::unique_ptr<HeadlessSession> session;
+  for (int run = first; run < s.runs; run += step) {
+    BotRun out;
+    std::string error;
+    if (!PlayOne(s, run, out, error, session)) {
+      std::replace(error.begin(), error.end(), '\n', ' ');
+      WriteAll(fd, std::to_string(run) + " error " + error + "\n");
+      break;  // the first failure is the answer
+    }
+    WriteAll(fd, std::to_string(run) + " ok " + std::to_string(out.won) + " " +
+                     std::to_string(out.moves) + " " + std::to_string(out.stars) + " " +
+                     std::to_string(out.score) + "\n");
+  }
+  // The last world is not torn down: the process ends here.
   std::fflush(nullptr);
   _exit(0);
 }
 
-/// Reads the worker's answer once its pipe is closed.
-bool Finish(const Worker& w, const BotSettings& s, BotRun& out, std::string& error) {
-  int status = 0;
-  waitpid(w.pid, &status, 0);
-  std::istringstream in(w.text);
-  std::string word;
-  in >> word;
-  if (word == "ok") {
-    int won = 0;
-    if (in >> won >> out.moves >> out.stars >> out.score) {
-      out.won = won != 0;
-      return true;
+/// Reads the worker's complete lines into `runs` and `errors`; false on a line it cannot read.
+void ReadLines(Worker& w, std::vector<BotRun>& runs, std::vector<std::string>& errors,
+               std::vector<char>& done) {
+  for (size_t eol; (eol = w.text.find('\n')) != std::string::npos; w.text.erase(0, eol + 1)) {
+    std::istringstream in(w.text.substr(0, eol));
+    int run = -1;
+    std::string word;
+    in >> run >> word;
+    if (run < 0 || static_cast<size_t>(run) >= runs.size()) continue;
+    const size_t i = static_cast<size_t>(run);
+    if (word == "ok") {
+      int won = 0;
+      BotRun& out = runs[i];
+      if (in >> won >> out.moves >> out.stars >> out.score) {
+        out.won = won != 0;
+        done[i] = 1;
+      }
+    } else if (word == "error") {
+      std::getline(in >> std::ws, errors[i]);
+      done[i] = 1;
     }
-  } else if (word == "error") {
-    std::getline(in >> std::ws, error);
-    return false;
   }
-  error = "level " + std::to_string(s.level) + ": run " + std::to_string(w.run) + " (seed " +
-          std::to_string(BotRunSeed(s.seed, w.run)) + ") ended without a result";
-  if (WIFSIGNALED(status)) error += std::string(" (") + strsignal(WTERMSIG(status)) + ")";
-  return false;
 }
 
 }  // namespace
@@ -337,74 +344,74 @@ BotReport SumUp(const BotSettings& settings, const std::vector<BotRun>& runs, do
 
 bool RunBot(const BotSettings& s, BotReport& report, std::string& error) {
   const auto start = std::chrono::steady_clock::now();
-  const int threads = std::max(1, std::min(s.threads, s.runs));
+  const int workers = std::max(1, std::min(s.threads, s.runs));
   std::vector<BotRun> runs(static_cast<size_t>(std::max(0, s.runs)));
   std::vector<std::string> errors(runs.size());
+  std::vector<char> done(runs.size(), 0);
   std::vector<Worker> live;
-  int next = 0;
-  bool ok = true, failed = false;
   std::fflush(nullptr);  // nothing buffered is written twice by a worker
-  while (ok && ((next < s.runs && !failed) || !live.empty())) {
-    // After a run that failed, no more are started: the first failure is the answer.
-    while (static_cast<int>(live.size()) < threads && next < s.runs && !failed) {
-      int fds[2];
-      if (pipe(fds) != 0) {
-        error = std::string("cannot start a worker: ") + std::strerror(errno);
-        ok = false;
-        break;
-      }
-      const pid_t pid = fork();
-      if (pid == 0) {
-        close(fds[0]);
-        for (const Worker& w : live) close(w.fd);
-        WorkerMain(s, next, fds[1]);
-      }
-      close(fds[1]);
-      if (pid < 0) {
-        close(fds[0]);
-        error = std::string("cannot start a worker: ") + std::strerror(errno);
-        ok = false;
-        break;
-      }
-      live.push_back({pid, fds[0], next++, {}});
+  for (int w = 0; w < workers; ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      error = std::string("cannot start a worker: ") + std::strerror(errno);
+      break;
     }
-    if (live.empty()) break;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      for (const Worker& other : live) close(other.fd);
+      WorkerMain(s, w, workers, fds[1]);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      error = std::string("cannot start a worker: ") + std::strerror(errno);
+      break;
+    }
+    live.push_back({pid, fds[0], w, {}});
+  }
+  std::vector<std::pair<int, int>> ended;  // (first run, wait status) of each worker
+  while (!live.empty()) {
     std::vector<pollfd> polls;
     for (const Worker& w : live) polls.push_back({w.fd, POLLIN, 0});
     if (poll(polls.data(), polls.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      error = std::string("waiting for the workers failed: ") + std::strerror(errno);
-      ok = false;
-      break;
+      if (error.empty())
+        error = std::string("waiting for the workers failed: ") + std::strerror(errno);
+      for (Worker& w : live) kill(w.pid, SIGKILL);
     }
     for (size_t i = polls.size(); i-- > 0;) {
-      if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) && error.empty()) continue;
       Worker& w = live[i];
-      char buf[512];
+      char buf[4096];
       const ssize_t n = read(w.fd, buf, sizeof buf);
       if (n > 0) {
         w.text.append(buf, static_cast<size_t>(n));
+        ReadLines(w, runs, errors, done);
         continue;
       }
       close(w.fd);
-      const size_t index = static_cast<size_t>(w.run);
-      if (!Finish(w, s, runs[index], errors[index]) && errors[index].empty())
-        errors[index] = "run " + std::to_string(w.run) + " failed";
-      failed = failed || !errors[index].empty();
+      int status = 0;
+      waitpid(w.pid, &status, 0);
+      ended.emplace_back(w.first, status);
       live.erase(live.begin() + static_cast<long>(i));
     }
   }
-  // On a failure to start workers, those still running are let finish and reaped.
-  for (Worker& w : live) {
-    close(w.fd);
-    waitpid(w.pid, nullptr, 0);
-  }
-  if (!ok) return false;
-  for (const std::string& e : errors)
-    if (!e.empty()) {
-      error = e;
+  if (!error.empty()) return false;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (!errors[i].empty()) {
+      error = errors[i];
       return false;
     }
+    if (done[i]) continue;
+    // A worker that ended before this run, with no word about it: it crashed in it.
+    error = "level " + std::to_string(s.level) + ": run " + std::to_string(i) + " (seed " +
+            std::to_string(BotRunSeed(s.seed, static_cast<int>(i))) + ") ended without a result";
+    for (const auto& [first, status] : ended)
+      if (static_cast<int>(i) % workers == first && WIFSIGNALED(status))
+        error += std::string(" (") + strsignal(WTERMSIG(status)) + ")";
+    return false;
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   report = SumUp(s, runs, seconds);
