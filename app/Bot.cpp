@@ -166,6 +166,7 @@ bool PlayOne(const BotSettings& s, int run, BotRun& out, std::string& error,
   o.dataRoots = s.dataRoots;
   o.seed = BotRunSeed(s.seed, run);
   session = std::make_unique<HeadlessSession>();
+  session->keepLoadedData = true;
   if (!session->Init(o) || !session->StartLevel(s.level)) {
     error = session->error();
     return false;
@@ -301,6 +302,16 @@ void ReadLines(Worker& w, std::vector<BotRun>& runs, std::vector<std::string>& e
 }
 
 }  // namespace
+
+bool ChooseBotMove(BotPolicy policy, int& col, int& row, int& dCol, int& dRow) {
+  const auto move = ChooseMove(policy);
+  if (!move) return false;
+  col = move->col;
+  row = move->row;
+  dCol = move->delta.x;
+  dRow = move->delta.y;
+  return true;
+}
 
 uint32_t BotRunSeed(uint32_t seed, int run) {
   // splitmix64 of the pair: neighbouring runs get unrelated seeds.

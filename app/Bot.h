@@ -50,6 +50,10 @@ struct BotReport {
 /// same however they are shared out between workers.
 uint32_t BotRunSeed(uint32_t seed, int run);
 
+/// The move `policy` picks on the session's current board, as (col, row) and a drag direction
+/// (+y towards larger rows); false when it finds none.
+bool ChooseBotMove(BotPolicy policy, int& col, int& row, int& dCol, int& dRow);
+
 /// Plays run `run` of `settings` in this process with a fresh session. False with `error` set
 /// (naming the file for bad level data) when the level cannot be played.
 bool PlayBotRun(const BotSettings& settings, int run, BotRun& out, std::string& error);

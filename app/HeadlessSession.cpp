@@ -61,6 +61,7 @@ bool HeadlessSession::Init(const Options& o) {
   s.dataRoots.push_back(BuiltInDataRoot());
   if (!o.saveDir.empty()) s.saveDir = o.saveDir;
   s.seed = o.seed.value_or(0);
+  s.keepLoadedData = keepLoadedData;
   if (std::string warn = InitEngine(world_, s); !warn.empty()) {
     error_ = warn;
     return false;

@@ -63,6 +63,8 @@ class HeadlessSession {
   nlohmann::ordered_json Describe() const;
   const std::string& error() const { return error_; }
   World& world() { return world_; }
+  /// Set before Init: data parsed by an earlier session on the same roots is kept.
+  bool keepLoadedData = false;
 
  public:
   HeadlessSession() = default;
