@@ -83,7 +83,9 @@ class Greedy {
         const Square* right = sq->GetNeighborRight();
         const Square* down = sq->GetNeighborBottom();
         for (const Square* n : {right, down}) {
-          if (!n || n->col + n->row != c + r + 1) continue;              // a neighbour past a gap
+          // Not a neighbour past a gap or a teleport: the drag moves one cell.
+          if (!n || !((n->col == c + 1 && n->row == r) || (n->col == c && n->row == r + 1)))
+            continue;
           const double score = Score(c, r, n->col, n->row) + 0.001 * r;  // lower first
           if (score > bestScore) {
             bestScore = score;
@@ -194,6 +196,7 @@ bool PlayOne(const BotSettings& s, int run, BotRun& out, std::string& error,
       case GameState::BombFailed:
         // The continue offer, declined: no gems are spent and the loss is final.
         lm->SetGameStatus(GameState::GameOver);
+        session->Step();
         continue;
       default:
         break;
