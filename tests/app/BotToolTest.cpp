@@ -58,6 +58,23 @@ TEST(BotToolTest, TheReportIsTheSameWhateverTheNumberOfWorkers) {
   }
 }
 
+TEST(BotToolTest, TheHintPolicyPlaysTheHintsMoveAndLeavesTheHintAsItIs) {
+  HeadlessSession session;
+  ASSERT_TRUE(session.Init(ShippedData(8)) && session.StartLevel(kLevel)) << session.error();
+  int col = -1, row = -1, dCol = 0, dRow = 0;
+  // Before the first search: the move is found at once, and no hint is shown for it.
+  ASSERT_TRUE(ChooseBotMove(BotPolicy::Hint, col, row, dCol, dRow));
+  EXPECT_TRUE(session.Describe()["hint"].is_null());
+  session.Idle(6);
+  const auto hint = session.Describe()["hint"];
+  ASSERT_TRUE(hint.is_object());
+  EXPECT_EQ(hint["col"], col);
+  EXPECT_EQ(hint["row"], row);
+  EXPECT_EQ(DirectionDelta(hint["dir"]), (Vec2Int{dCol, dRow}));
+  ASSERT_TRUE(ChooseBotMove(BotPolicy::Hint, col, row, dCol, dRow));
+  EXPECT_EQ(session.Describe()["hint"], hint);
+}
+
 TEST(BotToolTest, ALostRunDeclinesTheContinueOfferAndSpendsNoGems) {
   // Level 5 with two moves: out of moves with the targets far off.
   test::TempDir dir("bot");
