@@ -46,8 +46,8 @@ const std::vector<Tool>& Tools() {
        "report",
        {{"--runs", true, "N", "how many games to play (default 100)"},
         {"--threads", true, "T",
-         "games played at once, each in its own process (default: all "
-         "cores)"},
+         "workers playing their share of the games at once, each a process of its own "
+         "(default: all cores)"},
         {"--policy", true, "NAME",
          "hint: the hint's move; greedy: the swap whose own lines clear the most (default hint)"},
         {"--json", false, "", "print only one JSON object"}},
