@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "GameComponents.h"
@@ -110,16 +111,20 @@ GameHost::GameHost(const Options& o, World& world, FrontEnd& front, InputScript&
 bool GameHost::Frame() {
   if (!front_.PumpEvents() || Application::QuitRequested()) return false;
   double dt = kHeadlessStep;
-  if (!o_.headless) {
+  // Recorded and scripted runs step fixed frames in a window too: game time is then the same
+  // on every run, so a recording replays exactly.
+  if (!o_.headless && !recorder && !o_.Extra("--script")) {
     auto now = std::chrono::steady_clock::now();
     dt = std::chrono::duration<double>(now - last_).count();
     last_ = now;
   }
   const bool shotThisFrame = screenshotPending_ && Time::unscaledTime + dt + kTimeEpsilon >= *o_.at;
   if (o_.headless) drawNow_ = shotThisFrame;
-  script_.FeedUntil(Time::unscaledTime);
+  const double frameTime = Time::unscaledTime;
+  script_.FeedUntil(frameTime);
   auto frameStart = std::chrono::steady_clock::now();
   world_.Frame(dt);
+  if (recorder) recorder->Capture(frameTime);
   // A level that was asked for and could not start leaves the session on the map; the reason
   // has been reported.
   if (const LevelManager* lm = LevelManager::THIS;
@@ -176,9 +181,39 @@ int RunGame(const Options& o) {
     Log::Error("", error);
     return 2;
   }
+  // A recording's own seed, level and data roots replay it; the command line's come first.
+  Options run = o;
+  const ScriptSettings& recorded = script.settings();
+  if (!run.seed) run.seed = recorded.seed;
+  if (level == 0 && !scene) level = recorded.level;
+  if (run.dataRoots.empty()) {
+    for (const auto& d : recorded.dataRoots)
+      if (std::error_code ec; !std::filesystem::is_directory(d, ec)) {
+        Log::Error("", *o.Extra("--script") + ": the recorded data root '" + d +
+                           "' is not a folder here; give --data DIR");
+        return 2;
+      }
+    run.dataRoots = recorded.dataRoots;
+  }
+  InputRecorder recorder;
+  if (const std::string* file = o.Extra("--record")) {
+    // Without a seed the run would draw one from the clock: the recording needs it written down.
+    if (!run.seed)
+      run.seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() &
+                                       0xffffffffu);
+    ScriptSettings settings;
+    settings.seed = run.seed;
+    settings.level = level;
+    for (const auto& d : run.dataRoots)
+      settings.dataRoots.push_back(std::filesystem::absolute(d).lexically_normal().string());
+    if (!recorder.Open(*file, settings, error)) {
+      Log::Error("", "--record: " + error);
+      return 2;
+    }
+  }
 
   World world;
-  if (std::string warn = InitEngine(world, SettingsFrom(o)); !warn.empty())
+  if (std::string warn = InitEngine(world, SettingsFrom(run)); !warn.empty())
     Log::Warning("", warn + " (preferences kept in memory)");
   RegisterGameComponents();
 
@@ -200,7 +235,8 @@ int RunGame(const Options& o) {
     return 1;
   }
 
-  GameHost host(o, world, *front, script, drawNow, level == 0);
+  GameHost host(run, world, *front, script, drawNow, level == 0);
+  if (recorder.IsOpen()) host.recorder = &recorder;
   while (host.Frame()) {
   }
   InitScript::OnApplicationQuit();

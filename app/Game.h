@@ -9,6 +9,7 @@
 namespace cascade {
 
 class FrontEnd;
+class InputRecorder;
 class InputScript;
 class World;
 
@@ -25,7 +26,8 @@ class GameHost {
   bool Frame();
 
   int exitCode = 0;
-  std::vector<double> stats;  ///< milliseconds of game work per frame
+  InputRecorder* recorder = nullptr;  ///< --record: the input each frame applied is written
+  std::vector<double> stats;          ///< milliseconds of game work per frame
 
  private:
   const Options& o_;

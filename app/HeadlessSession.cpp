@@ -61,6 +61,7 @@ bool HeadlessSession::Init(const Options& o) {
   s.dataRoots.push_back(BuiltInDataRoot());
   if (!o.saveDir.empty()) s.saveDir = o.saveDir;
   s.seed = o.seed.value_or(0);
+  s.keepLoadedData = keepLoadedData;
   if (std::string warn = InitEngine(world_, s); !warn.empty()) {
     error_ = warn;
     return false;
@@ -137,20 +138,24 @@ constexpr double kWaitForTurnSeconds = 60;
 constexpr double kRestSeconds = 2;
 constexpr double kUndoneAfterSeconds = 0.5;  // a rejected swap has gone back by then
 
-bool InputFree(const LevelManager* lm) {
+bool TakesInput(const LevelManager* lm) {
   return lm && lm->gameStatus() == GameState::Playing && !lm->DragBlocked() &&
          !lm->findMatchesStarted;
 }
 }  // namespace
 
+bool HeadlessSession::InputFree() const {
+  return TakesInput(LevelManager::THIS);
+}
+
 std::string HeadlessSession::BeginMove(int col, int row, Vec2Int delta) {
   const long inputFrames = static_cast<long>(kWaitForInputSeconds / kStep);
   LevelManager* lm = LevelManager::THIS;
-  for (long i = 0; i < inputFrames && !InputFree(lm); ++i) {
+  for (long i = 0; i < inputFrames && !TakesInput(lm); ++i) {
     Step();
     lm = LevelManager::THIS;
   }
-  if (!InputFree(lm))
+  if (!TakesInput(lm))
     return lm && lm->gameStatus() != GameState::Playing
                ? std::string("the level is no longer played (") + ToString(lm->gameStatus()) + ")"
                : "the board did not come to rest";
@@ -196,8 +201,8 @@ std::string HeadlessSession::PlayMove(int col, int row, Vec2Int delta, bool& kep
   for (long i = 0; i < turnFrames && !settled; ++i) {
     Step();
     lm = LevelManager::THIS;
-    settled = !lm || lm->gameStatus() != GameState::Playing || (turnEnded && InputFree(lm)) ||
-              (lm->moveID == movesBefore && i >= undoneFrames && InputFree(lm));  // went back
+    settled = !lm || lm->gameStatus() != GameState::Playing || (turnEnded && TakesInput(lm)) ||
+              (lm->moveID == movesBefore && i >= undoneFrames && TakesInput(lm));  // went back
   }
   LevelManager::OnTurnEnd.Unsubscribe(token);
   kept = LevelManager::THIS && LevelManager::THIS->moveID != movesBefore;
@@ -218,7 +223,7 @@ std::string HeadlessSession::PlayToEnd(double maxSeconds) {
       return "";
     // At rest with moves left and nothing flying: without a move nothing more happens.
     const bool moves = lm->levelData && lm->levelData->limitType == LIMIT::MOVES;
-    restingFrames = moves && InputFree(lm) && lm->animateItems.empty() ? restingFrames + 1 : 0;
+    restingFrames = moves && TakesInput(lm) && lm->animateItems.empty() ? restingFrames + 1 : 0;
     if (restingFrames * kStep >= kRestSeconds) return "";
     Step();
   }

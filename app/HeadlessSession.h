@@ -44,6 +44,8 @@ class HeadlessSession {
 
   /// Steps `seconds` of game time with no input.
   void Idle(double seconds);
+  /// Whether the session plays and takes a drag now (no turn running, input not blocked).
+  bool InputFree() const;
 
   /// A swap on the current board.
   struct Swap {
@@ -61,6 +63,8 @@ class HeadlessSession {
   nlohmann::ordered_json Describe() const;
   const std::string& error() const { return error_; }
   World& world() { return world_; }
+  /// Set before Init: data parsed by an earlier session on the same roots is kept.
+  bool keepLoadedData = false;
 
  public:
   HeadlessSession() = default;

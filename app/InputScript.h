@@ -1,6 +1,9 @@
 #pragma once
 // Scripted input: a file of timed pointer and key events fed through the input service, so a
 // run with --screenshot makes a reproducible picture of any moment of play.
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,14 @@ struct ScriptEvent {
   KeyCode key = KeyCode::None;
 };
 
+/// What a recording was made with, from its comment lines `# seed N`, `# level N` and
+/// `# data DIR` (one per data root, in order); other comments are skipped.
+struct ScriptSettings {
+  std::optional<uint32_t> seed;
+  int level = 0;
+  std::vector<std::string> dataRoots;
+};
+
 /// The events of a script in time order, fed as game time passes.
 class InputScript {
  public:
@@ -29,10 +40,28 @@ class InputScript {
   void FeedUntil(double time);
   bool Finished() const { return next_ >= events_.size(); }
   const std::vector<ScriptEvent>& events() const { return events_; }
+  const ScriptSettings& settings() const { return settings_; }
 
  private:
   std::vector<ScriptEvent> events_;
+  ScriptSettings settings_;
   size_t next_ = 0;
+};
+
+/// Writes the input a session applies as a script: after each frame, the pointer and key
+/// edges that frame applied, at the game time the frame started. Replayed with the same start,
+/// each event is fed before the same frame, so the game sees the same input on the same frame.
+class InputRecorder {
+ public:
+  /// Creates `file`; false with `error` naming it when it cannot be written.
+  bool Open(const std::string& file, const ScriptSettings& settings, std::string& error);
+  /// Records what the frame that started at `frameTime` applied.
+  void Capture(double frameTime);
+  bool IsOpen() const { return out_.is_open(); }
+
+ private:
+  void Line(double time, const std::string& what);
+  std::ofstream out_;
 };
 
 }  // namespace cascade

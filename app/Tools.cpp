@@ -7,6 +7,7 @@ int RunMovesTool(const Options& options);
 int RunCheckLevelsTool(const Options& options);
 int RunTimeServerTool(const Options& options);
 int RunLevelTool(const Options& options);
+int RunBotTool(const Options& options);
 
 namespace {
 constexpr const char* kIdleHelp =
@@ -46,6 +47,20 @@ const std::vector<Tool>& Tools() {
          "the data folder the records go into (default: the first --data, "
          "else the built-in data)"}},
        RunLevelTool},
+      {"bot",
+       "bot LEVEL [--runs N] [--threads T] [--seed S] [--policy hint|greedy] [--json] "
+       "[--data DIR]...",
+       "play LEVEL headless N times and print the pass rate, moves used (over all runs), stars, "
+       "score and moves per second; run i's seed comes from S and i, so T does not change the "
+       "report",
+       {{"--runs", true, "N", "how many games to play (default 100)"},
+        {"--threads", true, "T",
+         "workers playing their share of the games at once, each a process of its own "
+         "(default: all cores)"},
+        {"--policy", true, "NAME",
+         "hint: the hint's move; greedy: the swap whose own lines clear the most (default hint)"},
+        {"--json", false, "", "print only one JSON object"}},
+       RunBotTool},
       {"time-server",
        "time-server [--port N]",
        "answer GET /time on 127.0.0.1 with the current date-time (UTC) until interrupted",
@@ -69,6 +84,8 @@ const std::vector<ToolOption>& GameOptions() {
        "N, that level at once in the scene, popups and all"},
       {"--script", true, "FILE",
        "feed timed input from FILE: lines 'T down|move|up X Y' or 'T key NAME'"},
+      {"--record", true, "FILE",
+       "write the input as a --script file (with the seed, level and data roots it replays with)"},
       {"--stats", false, "", "print frame-time percentiles when the game quits"},
       {"--time-server", true, "URL", "fetch the time for the life timer from URL"},
   };

@@ -125,7 +125,7 @@ bool AI::Scan() {
   currentPreCombine.clear();
   const int32_t colors = std::min(level->colorLimit, Item::kMaxColors);
   for (int32_t k = 0; k < colors; ++k) {
-    if (changeTipAI && Random::Range(0, 2) == 0) continue;
+    if (changeTipAI && !quiet_ && Random::Range(0, 2) == 0) continue;
     for (int c = 0; c < maxCol; ++c)
       for (int r = 0; r < maxRow; ++r) {
         Square* t = field->GetSquare(c, r);
@@ -168,7 +168,7 @@ Square* AI::GetSquare(Square* t, int dCol, int dRow) const {
 void AI::SucceedWith(Item* mover, Vec3 direction) {
   tipItem = mover;
   vDirection = direction;
-  ShowTip(currentPreCombine);
+  if (!quiet_) ShowTip(currentPreCombine);
 }
 
 bool AI::LineTemplates(Square* t, int32_t k) {
@@ -341,6 +341,26 @@ std::optional<Combine> AI::GetMarmaladeCombines() {
   Combine c;
   for (Item* p : square) c.AddingItem(p);
   return c;
+}
+
+bool AI::FindMove(int32_t& col, int32_t& row, int32_t& dCol, int32_t& dRow) {
+  // The scan writes the hint's own fields: they are put back, so the hint on show is unchanged.
+  const Ref<Item> tip = tipItem;
+  const Vec3 direction = vDirection;
+  const CombineType type = currentCombineType;
+  const bool allow = allowShowTip;
+  std::vector<Ref<Item>> combine = currentPreCombine;
+  quiet_ = true;
+  bool found = Scan();
+  quiet_ = false;
+  allowShowTip = true;
+  found = found && OfferedMove(col, row, dCol, dRow);
+  tipItem = tip;
+  vDirection = direction;
+  currentCombineType = type;
+  allowShowTip = allow;
+  currentPreCombine = std::move(combine);
+  return found;
 }
 
 bool AI::OfferedMove(int32_t& col, int32_t& row, int32_t& dCol, int32_t& dRow) const {

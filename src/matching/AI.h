@@ -55,6 +55,9 @@ class AI : public Component {
   std::optional<Combine> GetMarmaladeCombines();
   /// The move the finder offers now: `tipItem` and the cell it moves to; false when none.
   bool OfferedMove(int32_t& col, int32_t& row, int32_t& dCol, int32_t& dRow) const;
+  /// The move a scan finds now, without showing a hint or touching the one on show (the bot
+  /// asks this instead of waiting out the search's delay); false when there is none.
+  bool FindMove(int32_t& col, int32_t& row, int32_t& dCol, int32_t& dRow);
 
  private:
   bool CheckColorCondition(const Square* sq, int32_t color) const;
@@ -76,6 +79,7 @@ class AI : public Component {
   static bool AnyMoving(const LevelManager& lm);
 
   int squareRewarded_ = -1;  ///< -1 not asked yet in this scan
+  bool quiet_ = false;       ///< a scan for FindMove: found moves are not shown
 };
 
 }  // namespace cascade

@@ -24,8 +24,10 @@ std::filesystem::path BuiltInDataRoot() {
 
 std::string InitEngine(World& world, const EngineSettings& settings) {
   std::string error;
-  Resources::SetRoots(settings.dataRoots);
-  Sprites::Clear();
+  if (!settings.keepLoadedData || Resources::Roots() != settings.dataRoots) {
+    Resources::SetRoots(settings.dataRoots);
+    Sprites::Clear();
+  }
   if (settings.seed) Random::InitState(*settings.seed);
 
   if (settings.saveDir.empty()) {

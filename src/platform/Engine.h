@@ -17,6 +17,9 @@ struct EngineSettings {
   std::filesystem::path saveDir;                 ///< empty: keep preferences in memory only
   std::optional<uint32_t> seed;
   int tweenCapacity = 800;
+  /// Keep what an earlier world parsed from the same data roots (resources, sprites): for a
+  /// process that plays game after game on unchanged data.
+  bool keepLoadedData = false;
 };
 
 /// Sets up resources, preferences, analytics and randomness, and hooks input, physics, tweens

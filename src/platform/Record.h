@@ -63,18 +63,20 @@ class RecordReader {
   /// Reads `key` into `out` when present; a missing key keeps the default already in `out`.
   template <class T>
   bool Read(const char* key, T& out) {
-    Know(key);
     auto it = json_.find(key);
     if (it == json_.end()) return false;
+    Know(it.key());
     Convert(*it, out, Join(path_, key));
     return true;
   }
   /// Marks keys that are allowed but not read (comments, editor-only values).
-  void Ignore(const char* key) { Know(key); }
+  void Ignore(const char* key) {
+    if (auto it = json_.find(key); it != json_.end()) Know(it.key());
+  }
   /// Rejects keys that were not read.
   void Finish() const {
     for (auto it = json_.begin(); it != json_.end(); ++it)
-      if (std::find(known_.begin(), known_.end(), it.key()) == known_.end())
+      if (std::find(known_.begin(), known_.end(), &it.key()) == known_.end())
         throw DataError(file_, Join(path_, it.key()), "unknown field");
   }
   [[noreturn]] void Fail(const std::string& message) const {
@@ -201,12 +203,15 @@ class RecordReader {
 
   const nlohmann::json& json_;
   std::string file_, path_;
-  // A record has a handful of keys, mostly short: a list, not a tree of nodes, since templates
-  // are read while a move plays.
-  void Know(const char* key) {
-    if (std::find(known_.begin(), known_.end(), key) == known_.end()) known_.emplace_back(key);
+  // Only keys the record has need marking, and the record keeps them: the marks are the
+  // addresses of its own keys, so marking copies nothing. Templates are read while a move
+  // plays, a handful of keys each: a list, not a tree of nodes.
+  void Know(const std::string& key) {
+    if (std::find(known_.begin(), known_.end(), &key) != known_.end()) return;
+    if (known_.empty()) known_.reserve(json_.size());
+    known_.push_back(&key);
   }
-  std::vector<std::string> known_;
+  std::vector<const std::string*> known_;
 };
 
 /// The field path of `key` under `path` ("layers[0]" + "fill" is "layers[0].fill").
