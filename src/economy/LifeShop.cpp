@@ -10,6 +10,7 @@
 #include "platform/World.h"
 
 namespace cascade {
+
 void LifeShop::Read(RecordReader& r, TemplateContext&) {
   r.Read("CostIfRefill", CostIfRefill);
 }
