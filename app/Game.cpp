@@ -13,6 +13,9 @@
 #include "core/LoadSettings.h"
 #include "economy/InitScript.h"
 #include "economy/ServerTime.h"
+#include "level/CrosssceneData.h"
+#include "localization/Culture.h"
+#include "localization/LocalizationManager.h"
 #include "menus/MapSwitcher.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -97,6 +100,22 @@ bool OpenStart(World& world, const std::string& scene, int level, std::string& e
   }
   // Its failures are reported where they happen.
   return LevelManager::StartTestLevel(level);
+}
+
+bool ApplyLanguageOption(const std::string& lang, std::string& error) {
+  const Culture* culture = CultureByCode(lang);
+  if (!culture) culture = CultureByName(lang);
+  if (!culture || !LocalizationManager::HasLanguage(culture->englishName)) {
+    std::string codes;
+    for (const Culture& c : KnownCultures())
+      if (LocalizationManager::HasLanguage(c.englishName))
+        codes += (codes.empty() ? "" : ", ") + c.code;
+    error = "--lang: there is no language file for '" + lang +
+            "' (there are: " + (codes.empty() ? std::string("none") : codes) + ")";
+    return false;
+  }
+  CrosssceneData::selectedLanguage = culture->englishName;
+  return true;
 }
 
 GameHost::GameHost(const Options& o, World& world, FrontEnd& front, InputScript& script,
@@ -216,6 +235,10 @@ int RunGame(const Options& o) {
   if (std::string warn = InitEngine(world, SettingsFrom(run)); !warn.empty())
     Log::Warning("", warn + " (preferences kept in memory)");
   RegisterGameComponents();
+  if (!o.lang.empty() && !ApplyLanguageOption(o.lang, error)) {
+    Log::Error("", error);
+    return 2;
+  }
 
   FrontEnd::Options fo;
   fo.headless = o.headless;

@@ -13,6 +13,11 @@ class InputRecorder;
 class InputScript;
 class World;
 
+/// Makes the language of `--lang CODE` (a code such as "de", or an English name) this run's
+/// pick. False, with `error` listing the codes that have a file, when no file serves it. Needs
+/// the data roots.
+bool ApplyLanguageOption(const std::string& lang, std::string& error);
+
 /// One displayed frame of the game at a time: input from the front end and the script, the
 /// world's frame, the screenshot and the end conditions. The desktop calls Frame() in a loop;
 /// a browser calls it once per animation frame. Nothing in it blocks.

@@ -48,6 +48,9 @@
 #include "items/PlusFiveBonus.h"
 #include "items/PopupScore.h"
 #include "items/itemTimeBomb.h"
+#include "localization/LanguageSelectionGame.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizeText.h"
 #include "map/LevelsMap.h"
 #include "map/MapCamera.h"
 #include "map/MapLevel.h"
@@ -151,6 +154,10 @@ void RegisterGameComponents() {
   Templates::Register<AdsMediation>("AdsMediation");
   Templates::Register<ShowAdsByButton>("ShowAdsByButton");
   Templates::Register<VideoButtonMap>("VideoButtonMap");
+  // Languages.
+  Templates::Register<LocalizationManager>("LocalizationManager");
+  Templates::Register<LocalizeText>("LocalizeText");
+  Templates::Register<LanguageSelectionGame>("LanguageSelectionGame");
   // Services.
   Templates::Register<ObjectPooler>("ObjectPooler");
   Templates::Register<PoolBehaviour>("PoolBehaviour");

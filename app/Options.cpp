@@ -104,6 +104,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       (a == "--at" ? o.at : o.quitAfter) = d;
+    } else if (a == "--lang") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (tool) {
+        error = "--lang is for the game; the tools print no translated text";
+        return std::nullopt;
+      }
+      if (v->empty() ||
+          v->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") !=
+              std::string::npos) {
+        error = "--lang takes a language code such as de or ru, not '" + *v + "'";
+        return std::nullopt;
+      }
+      // Which codes have a language file is known once the data roots are.
+      o.lang = *v;
     } else if (a == "--screenshot") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -158,7 +173,8 @@ std::string UsageText() {
       "  --headless            no window: fixed 60 Hz steps as fast as the machine allows\n"
       "  --quit-after SECONDS  quit after this many game seconds\n"
       "  --screenshot FILE     write the frame at --at SECONDS to a PNG (window or headless)\n"
-      "  --at SECONDS          game time of the screenshot (default 0)\n";
+      "  --at SECONDS          game time of the screenshot (default 0)\n"
+      "  --lang CODE           play in this language (de, en, es, fr, ru, ...) for this run\n";
   for (const auto& g : GameOptions()) s += OptionLine(g);
   s += "  --help                show this text\n";
   if (!Tools().empty()) {

@@ -16,6 +16,7 @@ struct Options {
   std::optional<double> quitAfter;      ///< --quit-after SECONDS (game seconds)
   std::string screenshot;               ///< --screenshot FILE.png
   std::optional<double> at;             ///< --at SECONDS
+  std::string lang;                     ///< --lang CODE: the game's language for this run
   bool help = false;                    ///< --help
   std::string command;                  ///< a tool subcommand ("board", ...), empty for the game
   std::vector<std::string> positional;  ///< the subcommand's own arguments

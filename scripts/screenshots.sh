@@ -24,6 +24,7 @@ shots=(
   "docs/striped-line.png|--level 108 --seed 1 --data docs/bonus --script docs/striped.script --at 2.42"
   "docs/package-explosion.png|--level 109 --seed 1 --data docs/bonus --script docs/package.script --at 2.62"
   "docs/colour-bomb.png|--level 3 --data docs/colour-bomb --script docs/colour-bomb.script --at 3.62"
+  "docs/boost-shop-ru.png|--level 2 --seed 1 --lang ru --script docs/boost-shop.script --at 2.5"
   "docs/test-scene.png|--scene test"
 )
 for entry in "${shots[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "boosts/BoostTexts.h"
 #include "economy/InitScript.h"
 #include "platform/SceneObject.h"
 #include "platform/UI.h"
@@ -40,8 +41,8 @@ void BoostShop::SetBoost(const BoostProduct& product, std::function<void()> onBo
   boostType = product.boostType;
   gameObject()->SetActive(true);
   if (SceneObject* o = product.boostIconObject.get()) o->SetActive(true);
-  if (UIText* t = description.get()) t->text = product.description;
-  if (UIText* t = boostName.get()) t->text = product.name;
+  if (UIText* t = description.get()) t->text = ProductDescription(product);
+  if (UIText* t = boostName.get()) t->text = ProductName(product);
   SetText(gameObject(), "Image/BuyBoost/Count", "x" + std::to_string(product.count));
   SetText(gameObject(), "Image/BuyBoost/Price", std::to_string(product.GemPrices));
   callback = std::move(onBought);

@@ -6,6 +6,8 @@
 #include "economy/DateText.h"
 #include "economy/InitScript.h"
 #include "economy/ServerTime.h"
+#include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "platform/Application.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -83,7 +85,7 @@ void LIFESAddCounter::OnApplicationPause(bool paused) {
 }
 
 std::string LIFESAddCounter::TimerText(float restSeconds, bool full, bool withHours) {
-  if (full) return "   Full";
+  if (full) return "   " + LocalizationManager::GetText(TextIndex::LivesFull, "Full");
   const int total = std::max(0, static_cast<int>(restSeconds));
   char buf[32];
   if (withHours)

@@ -28,7 +28,8 @@ class LIFESAddCounter : public Component {
   bool CatchUp();
   void CountDown(float seconds);
   void OnApplicationPause(bool paused);
-  /// "16:00", "01:05:09" when the time per life has hours, "   Full" at the cap.
+  /// "16:00", "01:05:09" when the time per life has hours, "   Full" (in the player's language) at
+  /// the cap.
   static std::string TimerText(float restSeconds, bool full, bool withHours);
 };
 

@@ -2,18 +2,14 @@
 
 #include "core/LevelManager.h"
 #include "economy/InitScript.h"
+#include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 
 namespace cascade {
-namespace {
-
-// Stands in for the localized "life after" until the language files carry it.
-constexpr const char* kLifeAfter = " life after ";
-
-}  // namespace
 
 void LifeShop::Read(RecordReader& r, TemplateContext&) {
   r.Read("CostIfRefill", CostIfRefill);
@@ -42,7 +38,9 @@ void LifeTimerDouble::Update() {
   auto* dest = GetComponent<UIText>();
   SceneObject* from = source.empty() ? nullptr : World::Current().Find(source);
   auto* src = from ? from->GetComponent<UIText>() : nullptr;
-  if (dest && src) dest->text = "+1" + std::string(kLifeAfter) + src->text;
+  if (dest && src)
+    dest->text =
+        "+1 " + LocalizationManager::GetText(TextIndex::LifeAfter, "life after") + " " + src->text;
 }
 
 }  // namespace cascade

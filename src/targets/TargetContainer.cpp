@@ -4,20 +4,6 @@
 
 namespace cascade {
 
-namespace {
-/// The text of the player's language; the entry's own (built-in) text where there is none.
-std::string Localize(const LocalizationIndex& entry) {
-  std::optional<std::string> text =
-      TargetContainer::Translate ? TargetContainer::Translate(entry.index) : std::nullopt;
-  return text && !text->empty() ? *text : entry.text;
-}
-}  // namespace
-
-void LocalizationIndex::Read(RecordReader& r) {
-  r.Read("text", text);
-  r.Read("index", index);
-}
-
 void LocalizationIndexFolder::Read(RecordReader& r) {
   r.Read("description", description);
   r.Read("failed", failed);
@@ -38,11 +24,11 @@ std::string TemplateName(const std::string& templatePath) {
 }
 
 std::string TargetContainer::GetDescription() const {
-  return Localize(localization.description);
+  return localization.description.GetText();
 }
 
 std::string TargetContainer::GetFailedDescription() const {
-  return Localize(localization.failed);
+  return localization.failed.GetText();
 }
 
 void TargetContainer::Read(RecordReader& r) {

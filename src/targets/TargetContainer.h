@@ -1,11 +1,10 @@
 #pragma once
 // Catalogue entry of one target kind: how it is collected, where its goal comes from, its texts.
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "localization/LocalizationIndex.h"
 #include "platform/Record.h"
 
 namespace cascade {
@@ -22,13 +21,6 @@ enum class CollectingTypes : int32_t {
 enum class SetCount : int32_t {
   Manually = 0,   ///< the amount typed in the level target list
   FromLevel = 1,  ///< the amount counted on the board
-};
-
-/// A localised text: the text stored under `index`, or `text` when that is empty.
-struct LocalizationIndex {
-  std::string text;
-  int32_t index = 0;
-  void Read(RecordReader& r);
 };
 
 /// The two texts of a target kind.
@@ -69,9 +61,6 @@ struct TargetContainer {
   TargetContainer DeepCopy() const { return *this; }
   std::string GetDescription() const;
   std::string GetFailedDescription() const;
-
-  /// Looks a localised text up by index; unset or answering nothing means no language is loaded.
-  static inline std::function<std::optional<std::string>(int32_t index)> Translate;
 
   void Read(RecordReader& r);
 };

@@ -1,6 +1,8 @@
 #include "targets/TargetKinds.h"
 
 #include "level/LevelData.h"
+#include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 
 namespace cascade {
 
@@ -32,7 +34,7 @@ void Ingredients::InitTarget(const LevelData& levelData) {
 }
 
 void JellyBlock::InitTarget(const LevelData& levelData) {
-  description = "Spread the jelly everywhere";
+  description = LocalizationManager::GetText(TextIndex::SpreadJelly, "Spread the jelly everywhere");
   if (subTargetContainers.empty()) return;
   subTargetContainers.front().count = CountCells(
       levelData, [](const SquareBlocks& c) { return c.block == SquareTypes::JellyBlock; });

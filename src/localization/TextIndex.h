@@ -1,0 +1,28 @@
+#pragma once
+// Indices of the texts that code looks up by number (data/Localization/README.md lists them all).
+#include <cstdint>
+
+namespace cascade::TextIndex {
+
+constexpr int32_t LifeAfter = 0;  ///< "life after": the life shop's second timer
+constexpr int32_t Day = 15;       ///< "DAY": a card of the daily reward
+/// Labels that keep their authored text in every language.
+constexpr int32_t KeptLabelA = 33;
+constexpr int32_t KeptLabelB = 45;
+constexpr int32_t MovesLabel = 41;  ///< the limit label of a level limited by moves
+constexpr int32_t TimeLabel = 77;   ///< the limit label of a level limited by time
+constexpr int32_t YouGotCoins = 47;
+constexpr int32_t FreeSpin = 82;
+constexpr int32_t YouGotBoost = 85;
+constexpr int32_t YouGotLife = 86;
+constexpr int32_t Coins = 87;
+constexpr int32_t Life = 88;
+constexpr int32_t LevelCaption = 89;  ///< the level number caption on the map
+/// The description the jelly target gives itself (the catalogue's jelly entry shares it).
+constexpr int32_t SpreadJelly = 1006;
+constexpr int32_t LivesFull = 1100;  ///< the life timer at the cap
+/// A boost's name is BoostName + its kind, its description BoostDescription + its kind.
+constexpr int32_t BoostName = 1200;
+constexpr int32_t BoostDescription = 1220;
+
+}  // namespace cascade::TextIndex
