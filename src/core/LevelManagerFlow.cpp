@@ -241,6 +241,15 @@ void LevelManager::EnableMap(bool enable) {
         orientationGameCameraHandle ? orientationGameCameraHandle->offsetFieldPosition : Vec2{};
     transform().SetPosition({-offset.x, -offset.y, kCameraZ});
   }
+  // Pieces live in the pool, not under their field: the last level's go back to the pool, or
+  // they would stay on the board under the next level's pieces and take its drags.
+  if (World::HasCurrent())
+    for (Item* piece : World::Current().FindObjectsOfType<Item>()) {
+      if (ObjectPooler* pool = ObjectPooler::Instance)
+        pool->PutBack(piece->gameObject());
+      else
+        piece->gameObject()->SetActive(false);
+    }
   for (auto& f : fieldBoards)
     if (f) cascade::Destroy(f->gameObject());
   fieldBoards.clear();

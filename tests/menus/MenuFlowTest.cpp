@@ -6,17 +6,22 @@
 
 #include "Game.h"
 #include "HeadlessSession.h"
-#include "app/ShippedData.h"
-#include "core/LevelManager.h"
 #include "ads/AdsManager.h"
+#include "app/ShippedData.h"
+#include "boosts/BoostIcon.h"
+#include "boosts/BoostShop.h"
+#include "core/LevelManager.h"
 #include "economy/InitScript.h"
 #include "items/itemTimeBomb.h"
 #include "level/CrosssceneData.h"
 #include "level/LevelData.h"
+#include "map/LevelsMap.h"
+#include "map/MapLevel.h"
 #include "menus/AnimationEventManager.h"
 #include "menus/MenuReference.h"
 #include "menus/PimScript.h"
 #include "platform/Animator.h"
+#include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneObject.h"
@@ -97,6 +102,33 @@ class MenuFlowTest : public ::testing::Test {
     EXPECT_TRUE(front->SavePNG(std::string(dir) + "/" + name + ".png", error)) << error;
   }
 
+  /// A press and release on the map marker of `level`, where the map camera shows it.
+  void TapMarker(int level) {
+    ASSERT_NE(LevelsMap::_instance, nullptr);
+    MapLevel* marker = LevelsMap::_instance->GetLevel(level);
+    ASSERT_NE(marker, nullptr) << level;
+    const Vec2 at =
+        lm().GetComponent<Camera>()->WorldToScreenPoint(Vec2(marker->transform().position()));
+    Input::FeedPointerDown(at);
+    session.Step();
+    Input::FeedPointerUp(at);
+    session.Step();
+  }
+  /// Plays matching swaps until the level leaves `Playing`.
+  void PlayUntilTheLevelEnds() {
+    for (int move = 0; move < 60 && state() == GameState::Playing; ++move) {
+      const auto swap = session.FindMatchingSwap();
+      ASSERT_TRUE(swap) << "a matching swap on move " << move;
+      bool kept = false;
+      ASSERT_EQ(session.PlayMove(swap->col, swap->row, swap->delta, kept), "");
+    }
+  }
+  /// The level the map's mascot stands on.
+  static int CharacterLevel() {
+    const LevelsMap* map = LevelsMap::_instance;
+    return map && map->CharacterLevel ? map->CharacterLevel->Number : 0;
+  }
+
   HeadlessSession session;
 };
 
@@ -153,6 +185,99 @@ TEST_F(MenuFlowTest, FromTheMapThroughTheLevelStartToALossAndBack) {
   EXPECT_EQ(state(), GameState::Map);
   EXPECT_FALSE(Open("MenuFailed"));
   EXPECT_FALSE(AnimationEventManager::Pim()->gameObject()->activeInHierarchy());
+  EXPECT_EQ(session.error(), "");
+}
+
+TEST_F(MenuFlowTest, FromTheMapWithABoostToAWinAndTheNextLevelOpens) {
+  ASSERT_EQ(state(), GameState::Map);
+  ASSERT_TRUE(LevelsMap::IsLevelLocked(2));
+  InitScript::SetGems(100);
+  TapMarker(1);
+  ASSERT_TRUE(Open("MenuPlay")) << "a tap on the first marker opens its level-start menu";
+  Step(1.6);
+
+  // No packages in stock: the boost button sells three, and the purchase is stored at once.
+  ASSERT_EQ(InitScript::GetBoost(BoostType::Packages), 0);
+  Click("MenuPlay", "Image/Boosters/Boost1");
+  ASSERT_NE(BoostIcon::BoostShop, nullptr);
+  SceneObject* shop = BoostIcon::BoostShop->gameObject();
+  Step(0.2);
+  ASSERT_TRUE(shop->activeInHierarchy()) << "the purchase stays open over the level-start menu";
+  const Vec2 buy =
+      shop->Find("Image/BuyBoost")->GetComponent<RectTransform>()->ScreenRect().Center();
+  Input::FeedPointerDown(buy);
+  session.Step();
+  Input::FeedPointerUp(buy);
+  session.Step();
+  EXPECT_FALSE(shop->activeInHierarchy());
+  EXPECT_EQ(InitScript::GetBoost(BoostType::Packages), 3);
+  EXPECT_EQ(InitScript::Gems, 60);
+  EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 60);
+  SceneObject* tick = Popup("MenuPlay")->Find("Image/Boosters/Boost1/Check");
+  if (!tick->activeSelf()) Click("MenuPlay", "Image/Boosters/Boost1");
+  EXPECT_TRUE(tick->activeSelf()) << "the bought boost is picked for this level";
+
+  Click("MenuPlay", "Image/Play");
+  ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 10)) << session.error();
+  EXPECT_EQ(InitScript::GetBoost(BoostType::Packages), 2) << "one unit goes into the level";
+  int packages = 0;
+  const nlohmann::ordered_json board = session.Describe()["board"];
+  for (const auto& row : board["cells"])
+    for (const auto& cell : row)
+      if (cell.contains("item") && !cell["item"].is_null() && cell["item"]["kind"] == "PACKAGE")
+        ++packages;
+  EXPECT_GE(packages, 2) << "the boost puts packages on the start board";
+
+  lm().levelData->limit = 60;  // this test is about the journey, not the level's difficulty
+  PlayUntilTheLevelEnds();
+  ASSERT_TRUE(StepUntil([] { return state() == GameState::Win; }, 60)) << session.error();
+  ASSERT_TRUE(StepUntil([&] { return Open("MenuComplete"); }, 5));
+  Step(3);
+  Shot("result");
+  Click("MenuComplete", "Image/Next");
+  ASSERT_TRUE(StepUntil([] { return LevelsMap::_instance && state() == GameState::Map; }, 10))
+      << session.error();
+  EXPECT_GE(LevelsMap::MapProgressManager().LoadLevelStarsCount(1), 1);
+  EXPECT_FALSE(LevelsMap::IsLevelLocked(2)) << "the win opens the next level";
+  EXPECT_TRUE(LevelsMap::IsLevelLocked(3));
+  ASSERT_TRUE(StepUntil([] { return CharacterLevel() == 2; }, 3))
+      << "the mascot walks on to the new level";
+  EXPECT_EQ(session.error(), "");
+}
+
+TEST_F(MenuFlowTest, ALossFromTheMapDeclinedThenBoughtWithGems) {
+  for (bool buy : {false, true}) {
+    SCOPED_TRACE(buy ? "bought" : "declined");
+    ASSERT_EQ(state(), GameState::Map);
+    TapMarker(1);
+    ASSERT_TRUE(Open("MenuPlay"));
+    Step(1.6);
+    Click("MenuPlay", "Image/Play");
+    ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 10)) << session.error();
+    lm().levelData->limit = 1;
+    const auto swap = session.FindMatchingSwap();
+    ASSERT_TRUE(swap);
+    bool kept = false;
+    ASSERT_EQ(session.PlayMove(swap->col, swap->row, swap->delta, kept), "");
+    ASSERT_TRUE(kept) << "the move is taken: the last level's pieces are gone";
+    ASSERT_TRUE(StepUntil([&] { return Open("PreFailed"); }, 20)) << session.error();
+    Step(1);
+    if (!buy) {
+      Click("PreFailed", "Banner/Buttons/GiveUp");
+      ASSERT_TRUE(StepUntil([&] { return Open("MenuFailed"); }, 3));
+      Step(0.6);
+      Click("MenuFailed", "Image/Map");
+      continue;
+    }
+    InitScript::SetGems(30);
+    const int32_t cost = lm().FailedCost;
+    Click("PreFailed", "Banner/Buttons/Buy");
+    EXPECT_EQ(InitScript::Gems, 30 - cost);
+    EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 30 - cost) << "the spend is stored at once";
+    ASSERT_TRUE(StepUntil([] { return state() == GameState::Playing; }, 3));
+    EXPECT_EQ(lm().levelData->limit, lm().ExtraFailedMoves);
+    EXPECT_FALSE(Open("PreFailed"));
+  }
   EXPECT_EQ(session.error(), "");
 }
 
