@@ -19,17 +19,38 @@ shots=(
   "docs/cascade.png|--level 3 --seed 1 --script docs/drag.script --at 3.45"
   "docs/after-drag.png|--level 3 --seed 1 --script docs/drag.script --at 7"
   "docs/bonus-phase.png|--level 13 --seed 1 --script docs/win.script --at 13"
-  "docs/won.png|--level 13 --seed 1 --script docs/win.script --at 30"
-  "docs/lost.png|--level 13 --seed 1 --data docs/screens --script docs/lose.script --at 12"
+  "docs/won.png|--scene game --level 13 --seed 1 --script docs/win.script --at 30"
+  "docs/lost.png|--scene game --level 13 --seed 1 --data docs/screens --script docs/lose.script --at 14.5"
   "docs/striped-line.png|--level 108 --seed 1 --data docs/bonus --script docs/striped.script --at 2.42"
   "docs/package-explosion.png|--level 109 --seed 1 --data docs/bonus --script docs/package.script --at 2.62"
   "docs/colour-bomb.png|--level 3 --data docs/colour-bomb --script docs/colour-bomb.script --at 3.62"
   "docs/boost-shop-ru.png|--level 2 --seed 1 --lang ru --script docs/boost-shop.script --at 2.5"
+  "docs/level-start-menu.png|--seed 1 --script docs/level-start.script --at 3"
+  "docs/result.png|--scene game --level 1 --seed 1 --data docs/screens --script docs/result.script --at 30"
+  "docs/continue-offer.png|--scene game --level 1 --seed 1 --data docs/screens --script docs/offer.script --at 9"
   "docs/test-scene.png|--scene test"
 )
+# Every shot starts from a fresh store, so no earlier run's progress shows.
+saves=$(mktemp -d)
+trap 'rm -rf "$saves"' EXIT
 for entry in "${shots[@]}"; do
   file=${entry%%|*}
   read -r -a args <<<"${entry#*|}"
-  "$cascade" --headless "${args[@]}" --screenshot "$file"
+  rm -rf "$saves/store"
+  "$cascade" --headless --save "$saves/store" "${args[@]}" --screenshot "$file"
   echo "$file"
 done
+
+# The map with some progress: stars stored for the first seven levels, the eighth open.
+rm -rf "$saves/store"
+"$cascade" --headless --save "$saves/store" --quit-after 0.1
+python3 - "$saves/store/prefs.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for level, stars in enumerate([3, 2, 3, 1, 2, 3, 2], start=1):
+    db.execute("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?, 'int', ?)",
+               (f"Level.{level:03d}.StarsCount", stars))
+db.commit()
+PY
+"$cascade" --headless --save "$saves/store" --seed 1 --screenshot docs/map.png --at 1.5
+echo docs/map.png
