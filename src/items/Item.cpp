@@ -367,9 +367,10 @@ Routine Item::ChangeTypeRoutine(std::function<void(Item*)> callback, bool protec
     n->dontDestroyForThisCombine = protect;
     n->transform().SetPosition(transform().position());
     n->debugType = n->currentType;
-    n->CheckSquareBelow();
+    // On its cell first: a fall found next takes it along, and nothing sets it back.
     sq->SetItem(n);
     n->PlaceOnSquare();
+    n->CheckSquareBelow();
   }
   SetNextType(ItemsTypes::NONE);
   if (sq && destroyBlock) sq->DestroyBlock(false);

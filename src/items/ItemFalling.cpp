@@ -88,6 +88,14 @@ void Item::UpdateFalling() {
   if (!square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
   if (!field || field.get() != lm->Field()) return;
   CheckSquareBelow();
+  // A piece that claimed a cell and was never sent there stands away from it for good: the
+  // cell's fall check only moves pieces that stand on it, and the turn would never end.
+  const Square* sq = square.get();
+  if (sq && needFall && !falling && fallingID == 0 && !destroying && sq->item == this) {
+    const Vec3 at = sq->transform().position(), p = transform().position();
+    if (Vec2::Distance(Vec2(at.x, at.y), Vec2(p.x, p.y)) >= Square::kOnSquareDistance)
+      StartFalling();
+  }
 }
 
 bool Item::RestsOnTakenCells() const {

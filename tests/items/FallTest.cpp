@@ -86,6 +86,20 @@ TEST_F(FallTest, APieceClaimsTheSquareBelowThatEmptiesWhileItFalls) {
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), Item::kDropClip), 1) << "one landing";
 }
 
+TEST_F(FallTest, APieceThatClaimedACellAwayFromWhereItStandsIsSentThere) {
+  Build(1, 3);
+  Paint({"0", ".", "."});
+  Item* piece = Piece(0, 0);
+  ASSERT_NE(piece, nullptr);
+  // Claimed the cell below but left standing where it was: nothing else would move it.
+  At(0, 0)->item = nullptr;
+  At(0, 1)->SetItem(piece);
+  piece->square = At(0, 1);
+  piece->needFall = true;
+  ASSERT_TRUE(world.StepUntil([&] { return Piece(0, 2) == piece && !piece->falling; }, 3, kDt));
+  EXPECT_FLOAT_EQ(piece->transform().position().y, At(0, 2)->transform().position().y);
+}
+
 TEST_F(FallTest, ATeleportMovesThePieceToItsExitWithoutCrossingTheBoard) {
   FieldData data = Grid(2, 3, false);
   Cell(data, 0, 2).teleportCoordinatesLinked = {1, 0};
