@@ -138,7 +138,8 @@ bool AI::Scan() {
         currentPreCombine.clear();
       }
   }
-  if (!gotTip && MulticolorFallback()) return true;
+  // A quiet search answers with any move there is, the colour bomb's too, whatever was shown.
+  if ((quiet_ || !gotTip) && MulticolorFallback()) return true;
   tipItem.reset();
   return false;
 }
