@@ -7,6 +7,7 @@
 #include "economy/InitScript.h"
 #include "economy/ServerTime.h"
 #include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "menus/MenuReference.h"
 #include "platform/Audio.h"
 #include "platform/Physics2D.h"
@@ -21,13 +22,25 @@
 
 namespace cascade {
 namespace {
-constexpr int32_t kFreeText = 82, kNoSpinText = 1505;
+constexpr int32_t kFreeText = TextIndex::FreeSpin, kNoSpinText = TextIndex::WheelNoSpin;
 constexpr float kRandomDrive = 2;  // seconds of drive added at random, so no spin is foreseen
 constexpr const char* kClickSound = "click";
 }  // namespace
 
 void BonusSpin::Read(RecordReader& r, TemplateContext& ctx) {
   ctx.ReadObject(r, "wheel", wheel);
+  // The body and the slots are known once the tree is built, before the popup first shows.
+  const std::string file = r.file();
+  ctx.Later([this, file](SceneObject*) {
+    SceneObject* w = wheel.get();
+    if (!w) return;
+    rb = w->GetComponent<Rigidbody2D>();
+    if (!rb) throw DataError(file, "wheel", "the wheel has no Rigidbody2D to spin");
+    boosts.clear();
+    for (const auto& child : w->children())
+      if (auto* slot = child->GetComponent<RewardWheel>()) boosts.emplace_back(slot);
+    if (boosts.empty()) throw DataError(file, "wheel", "the wheel has no RewardWheel slots");
+  });
   ctx.ReadObject(r, "coins", coins);
   ctx.ReadObject(r, "rewardWindow", rewardWindow);
   ctx.ReadObject(r, "closeButton", closeButton);
@@ -45,12 +58,6 @@ void BonusSpin::Read(RecordReader& r, TemplateContext& ctx) {
 
 void BonusSpin::Awake() {
   RegisterMessage("BuyStartSpin", [this](const std::string&) { BuyStartSpin(); });
-  if (SceneObject* w = wheel.get()) {
-    rb = w->GetComponent<Rigidbody2D>();
-    boosts.clear();
-    for (const auto& child : w->children())
-      if (auto* slot = child->GetComponent<RewardWheel>()) boosts.emplace_back(slot);
-  }
 }
 
 void BonusSpin::OnEnable() {

@@ -5,6 +5,7 @@
 #include "economy/InitScript.h"
 #include "economy/ServerTime.h"
 #include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "menus/MenuReference.h"
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
@@ -15,8 +16,9 @@
 
 namespace cascade {
 namespace {
-constexpr int32_t kTextDue = 1500, kTextTomorrow = 1501, kTextCollect = 1502, kTextOk = 1503,
-                  kTextGot = 1504;
+constexpr int32_t kTextDue = TextIndex::DailyDue, kTextTomorrow = TextIndex::DailyTomorrow,
+                  kTextCollect = TextIndex::DailyCollect, kTextOk = TextIndex::DailyOk,
+                  kTextGot = TextIndex::DailyGot;
 }
 
 void DailyReward::Read(RecordReader& r, TemplateContext& ctx) {

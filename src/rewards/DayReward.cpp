@@ -4,6 +4,7 @@
 #include <string>
 
 #include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "platform/Log.h"
 #include "platform/Record.h"
 #include "platform/SceneObject.h"
@@ -12,7 +13,7 @@
 
 namespace cascade {
 namespace {
-constexpr int32_t kDayText = 15;
+constexpr int32_t kDayText = TextIndex::Day;
 }
 
 void DayReward::Read(RecordReader& r, TemplateContext& ctx) {

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "platform/Template.h"
 #include "platform/UI.h"
 #include "rewards/RewardWheel.h"
 
 namespace cascade {
 namespace {
-constexpr int32_t kGotCoins = 47, kGotBoost = 85;
+constexpr int32_t kGotCoins = TextIndex::YouGotCoins, kGotBoost = TextIndex::YouGotBoost;
 }
 
 void RewardIcon::Read(RecordReader& r, TemplateContext& ctx) {

@@ -414,7 +414,7 @@ TEST_F(PhysicsTest, ReadsAuthoredFieldsAndNamesBadOnes) {
       std::string f = b.field;
       if (f == "radius") {
         circle->Read(rr, ctx);
-      } else if (f == "angularDrag") {
+      } else if (f == "angularDrag" || f == "sleepAngularVelocity") {
         body->Read(rr, ctx);
       } else {
         box->Read(rr, ctx);
