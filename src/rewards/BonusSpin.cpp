@@ -130,6 +130,14 @@ void BonusSpin::StartSpin() {
 void BonusSpin::FixedUpdate() {
   Rigidbody2D* body = rb.get();
   if (!body) return;
+  // The pointer clicks on each slot border that passes under it.
+  if (spinning_ && !boosts.empty()) {
+    const float slot = 360.f / static_cast<float>(boosts.size());
+    const int peg =
+        static_cast<int>(std::floor((body->transform().localRotation + slot / 2) / slot));
+    if (peg != lastPeg_) Audio::PlayOneShot(kClickSound);
+    lastPeg_ = peg;
+  }
   if (spin) {
     body->angularVelocity = velocity;
   } else if (stopspin) {

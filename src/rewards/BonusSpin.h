@@ -65,6 +65,7 @@ class BonusSpin : public Component {
   void Award();
   bool spinning_ = false;
   Ref<RewardWheel> lastPrize_;
+  int lastPeg_ = 0;  ///< the slot border last under the pointer
 };
 
 }  // namespace cascade

@@ -14,9 +14,10 @@ class Sprite;
 class UIImage;
 class UIText;
 
-/// Template: {"type": "DayReward", "check": "Check", "image": "", "count": "Count",
-/// "textday": "Title", "CurrentDay": sprite, "AheadDay": sprite, "PassedDay": sprite,
-/// "colorCurrent": c, "colorPassed": c, "colorAhead": c, "day": 3}. The gems of the day are the
+/// Template: {"type": "DayReward", "check": "Cards/Day3/Check", "image": "Cards/Day3",
+/// "count": "Cards/Day3/Count", "textday": "Cards/Day3/Title", "CurrentDay": sprite,
+/// "AheadDay": sprite, "PassedDay": sprite, "colorCurrent": c, "colorPassed": c,
+/// "colorAhead": c, "day": 3} (paths from the template's root). The gems of the day are the
 /// number written in `count`.
 class DayReward : public Component {
  public:

@@ -12,7 +12,8 @@ namespace cascade {
 class UIImage;
 
 /// Template: {"type": "RewardWheel", "boostType": "Bomb" | "None", "count": 2, "description":
-/// "...", "descriptionLocalizationRefrence": 1510, "icon": "Icon"}. `None` grants gems.
+/// "...", "descriptionLocalizationRefrence": 1201, "icon": "Wheel/Slot2/Icon"} (a path from the
+/// template's root). `None` grants gems.
 class RewardWheel : public Component {
  public:
   BoostType type = BoostType::None;
