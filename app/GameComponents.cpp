@@ -66,6 +66,13 @@
 #include "menus/PreFailed.h"
 #include "menus/TitleScreen.h"
 #include "platform/Template.h"
+#include "rewards/BonusSpin.h"
+#include "rewards/BonusSpinButton.h"
+#include "rewards/DailyOffer.h"
+#include "rewards/DailyReward.h"
+#include "rewards/DayReward.h"
+#include "rewards/RewardIcon.h"
+#include "rewards/RewardWheel.h"
 #include "services/ObjectPooler.h"
 #include "services/PoolBehaviour.h"
 #include "targets/AnimateItems.h"
@@ -89,6 +96,13 @@ void RegisterGameComponents() {
   Templates::Register<MapLevel>("MapLevel");
   Templates::Register<WaypointsMover>("WaypointsMover");
   Templates::Register<TutorialManager>("TutorialManager");
+  Templates::Register<DailyReward>("DailyReward");
+  Templates::Register<DayReward>("DayReward");
+  Templates::Register<DailyOffer>("DailyOffer");
+  Templates::Register<BonusSpin>("BonusSpin");
+  Templates::Register<BonusSpinButton>("BonusSpinButton");
+  Templates::Register<RewardWheel>("RewardWheel");
+  Templates::Register<RewardIcon>("RewardIcon");
   // Board.
   Templates::Register<FieldBoard>("FieldBoard");
   Templates::Register<Square>("Square");

@@ -54,3 +54,27 @@ db.commit()
 PY
 "$cascade" --headless --save "$saves/store" --seed 1 --screenshot docs/map.png --at 1.5
 echo docs/map.png
+
+# The map's rewards start from a save of their own: the wheel from a fresh one (its first spin is
+# free), the daily reward from one whose third card was paid yesterday (server time, UTC), so the
+# map offers the fourth.
+rm -rf "$saves/fresh" "$saves/daily"
+mkdir "$saves/fresh" "$saves/daily"
+python3 - "$saves/daily/prefs.sqlite" <<'PY'
+import datetime, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)")
+yesterday = datetime.datetime.now(datetime.timezone.utc) - datetime.timedelta(days=1)
+rows = [("Lauched", "int", 1), ("Lifes", "int", 5), ("Gems", "int", 20), ("Music", "int", 1),
+        ("Sound", "int", 1), ("LatestDay", "int", 2),
+        ("DateReward", "string", yesterday.strftime("%Y-%m-%d %H:%M:%S"))]
+db.executemany("INSERT OR REPLACE INTO prefs VALUES (?, ?, ?)", rows)
+db.commit()
+PY
+"$cascade" --headless --seed 1 --save "$saves/daily" --screenshot docs/daily-reward.png --at 2.5
+echo docs/daily-reward.png
+"$cascade" --headless --seed 1 --save "$saves/fresh" --script docs/wheel.script --screenshot docs/wheel.png --at 2.8
+echo docs/wheel.png
+rm -rf "$saves/fresh" && mkdir "$saves/fresh"
+"$cascade" --headless --seed 1 --save "$saves/fresh" --script docs/wheel.script --screenshot docs/wheel-prize.png --at 14
+echo docs/wheel-prize.png

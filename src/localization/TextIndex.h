@@ -24,5 +24,14 @@ constexpr int32_t LivesFull = 1100;  ///< the life timer at the cap
 /// A boost's name is BoostName + its kind, its description BoostDescription + its kind.
 constexpr int32_t BoostName = 1200;
 constexpr int32_t BoostDescription = 1220;
+/// The daily reward popup, the prize wheel and their buttons on the map strip.
+constexpr int32_t DailyDue = 1500;       ///< a card may be claimed today
+constexpr int32_t DailyTomorrow = 1501;  ///< today's card is paid
+constexpr int32_t DailyCollect = 1502;
+constexpr int32_t DailyOk = 1503;
+constexpr int32_t DailyGot = 1504;      ///< "You got" before the gems paid
+constexpr int32_t WheelNoSpin = 1505;   ///< the spin button with no spin left in the window
+constexpr int32_t RewardsFirst = 1500;  ///< the range the daily reward and the wheel use
+constexpr int32_t RewardsLast = 1511;
 
 }  // namespace cascade::TextIndex

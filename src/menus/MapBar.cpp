@@ -17,7 +17,8 @@ constexpr const char* kClickSound = "click";
 
 /// A popup is already up: the map's buttons wait for it to close, as level clicks do.
 bool MenuOpen() {
-  for (const char* popup : {"MenuPlay", "GemsShop", "LiveShop", "BoostShop", "Settings", "Reward"})
+  for (const char* popup : {"MenuPlay", "GemsShop", "LiveShop", "BoostShop", "Settings", "Reward",
+                            "Daily", "BonusSpin"})
     if (MenuReference::IsOpen(popup)) return true;
   return false;
 }
@@ -34,6 +35,8 @@ void MapBar::Awake() {
   RegisterMessage("OpenLifeShop", [](const std::string&) { OpenLifeShop(); });
   RegisterMessage("OpenGemsShop", [](const std::string&) { OpenGemsShop(); });
   RegisterMessage("OpenSettings", [](const std::string&) { OpenSettings(); });
+  RegisterMessage("OpenDaily", [](const std::string&) { OpenDaily(); });
+  RegisterMessage("OpenWheel", [](const std::string&) { OpenWheel(); });
 }
 
 void MapBar::LateUpdate() {
@@ -61,6 +64,18 @@ void MapBar::OpenSettings() {
   if (MenuOpen()) return;
   Audio::PlayOneShot(kClickSound);
   MenuReference::Show("Settings");
+}
+
+void MapBar::OpenDaily() {
+  if (MenuOpen()) return;
+  Audio::PlayOneShot(kClickSound);
+  MenuReference::Show("Daily");
+}
+
+void MapBar::OpenWheel() {
+  if (MenuOpen()) return;
+  Audio::PlayOneShot(kClickSound);
+  MenuReference::Show("BonusSpin");
 }
 
 }  // namespace cascade

@@ -10,7 +10,7 @@ class UIText;
 
 /// Template: {"type": "MapBar", "lives": "Lives/Count", "timer": "Lives/Timer",
 /// "gems": "Gems/Count"} (paths from the template's root). Buttons send "OpenLifeShop",
-/// "OpenGemsShop" and "OpenSettings" to it.
+/// "OpenGemsShop", "OpenSettings", "OpenDaily" and "OpenWheel" to it.
 class MapBar : public Component {
  public:
   Ref<UIText> lives, timer, gems;
@@ -23,6 +23,8 @@ class MapBar : public Component {
   static void OpenLifeShop();
   static void OpenGemsShop();
   static void OpenSettings();
+  static void OpenDaily();
+  static void OpenWheel();
 };
 
 }  // namespace cascade

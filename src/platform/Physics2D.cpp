@@ -642,6 +642,7 @@ void Physics2D::Step(float dt) {
     float r = std::fmod(t.localRotation + body->angularVelocity * dt, 360.f);
     t.localRotation = r < 0 ? r + 360.f : r;
     body->angularVelocity *= 1.f / (1.f + std::max(0.f, body->angularDrag) * dt);
+    if (std::fabs(body->angularVelocity) < body->sleepAngularVelocity) body->angularVelocity = 0;
   }
 }
 
@@ -661,6 +662,8 @@ void Rigidbody2D::Read(RecordReader& r, TemplateContext&) {
   r.Read("angularVelocity", angularVelocity);
   if (r.Read("angularDrag", angularDrag) && angularDrag < 0)
     r.FailAt("angularDrag", "must not be negative");
+  if (r.Read("sleepAngularVelocity", sleepAngularVelocity) && sleepAngularVelocity < 0)
+    r.FailAt("sleepAngularVelocity", "must not be negative");
 }
 
 void Rigidbody2D::OnEnable() {

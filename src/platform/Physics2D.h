@@ -130,11 +130,14 @@ class Physics2D {
 };
 
 /// Spins its object: angular velocity in degrees per second, slowed by angular drag. The
-/// rotation is kept within [0, 360).
+/// rotation is kept within [0, 360). Drag alone never reaches zero, so a body slower than
+/// `sleepAngularVelocity` after a step comes to rest: "has it stopped" has an answer.
 class Rigidbody2D : public Component {
  public:
   float angularVelocity = 0;
   float angularDrag = 0.05f;
+  float sleepAngularVelocity = 0.5f;
+  bool IsSleeping() const { return angularVelocity == 0; }
   void AddTorque(float degreesPerSecond) { angularVelocity += degreesPerSecond; }
   void Read(RecordReader& r, TemplateContext& ctx) override;
   void OnEnable() override;

@@ -57,6 +57,7 @@ std::set<int32_t> IndicesInUse() {
                             TextIndex::YouGotBoost, TextIndex::YouGotLife,   TextIndex::Coins,
                             TextIndex::Life,        TextIndex::LevelCaption, TextIndex::SpreadJelly,
                             TextIndex::LivesFull};
+  for (int32_t k = TextIndex::RewardsFirst; k <= TextIndex::RewardsLast; ++k) used.insert(k);
   for (int32_t k = 0; k < static_cast<int32_t>(BoostType::None); ++k) {
     used.insert(TextIndex::BoostName + k);
     used.insert(TextIndex::BoostDescription + k);

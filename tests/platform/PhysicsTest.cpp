@@ -358,6 +358,23 @@ TEST_F(PhysicsTest, RigidBodySpinsAndSlowsInFixedSteps) {
   EXPECT_NE(wheel->transform().localRotation, before);
 }
 
+// Drag alone only approaches zero; a slow body must come to rest so a caller can wait for it.
+TEST_F(PhysicsTest, RigidBodyComesToRestBelowItsSleepSpeed) {
+  auto* body = world.CreateObject("wheel")->AddComponent<Rigidbody2D>();
+  body->angularVelocity = 90;
+  body->angularDrag = 1;
+  int steps = 0;
+  while (!body->IsSleeping() && steps < 100000) {
+    Physics2D::Step(Time::fixedDeltaTime);
+    ++steps;
+  }
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_LT(steps, 100000);
+  const float at = body->transform().localRotation;
+  Physics2D::Step(Time::fixedDeltaTime);
+  EXPECT_EQ(body->transform().localRotation, at);
+}
+
 TEST_F(PhysicsTest, ReadsAuthoredFieldsAndNamesBadOnes) {
   TemplateContext ctx;
   auto* box = Box("box", {0, 0, 0});
@@ -388,7 +405,8 @@ TEST_F(PhysicsTest, ReadsAuthoredFieldsAndNamesBadOnes) {
              {R"({"size": 3})", "size"},
              {R"({"isTrigger": 1})", "isTrigger"},
              {R"({"radius": -0.5})", "radius"},
-             {R"({"angularDrag": -1})", "angularDrag"}};
+             {R"({"angularDrag": -1})", "angularDrag"},
+             {R"({"sleepAngularVelocity": -1})", "sleepAngularVelocity"}};
   for (const auto& b : bad) {
     auto j = nlohmann::json::parse(b.json);
     RecordReader rr(j, "Prefabs/Bad.json");
@@ -396,7 +414,7 @@ TEST_F(PhysicsTest, ReadsAuthoredFieldsAndNamesBadOnes) {
       std::string f = b.field;
       if (f == "radius") {
         circle->Read(rr, ctx);
-      } else if (f == "angularDrag") {
+      } else if (f == "angularDrag" || f == "sleepAngularVelocity") {
         body->Read(rr, ctx);
       } else {
         box->Read(rr, ctx);

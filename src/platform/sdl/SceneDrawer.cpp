@@ -296,7 +296,17 @@ void SceneDrawer::DrawImage(UIImage& img, Color tint) {
   }
   float fill = img.type == ImageType::Filled ? Mathf::Clamp01(img.fillAmount) : 1.f;
   if (fill <= 0) return;
-  DrawQuad(tex, RectCorners(r.x, r.y, r.w * fill, r.h), RectUv(0, 0, fill, 1), color);
+  auto corners = RectCorners(r.x, r.y, r.w * fill, r.h);
+  // A turned image (the prize wheel and what rides on it) turns about its own centre.
+  if (const float deg = img.transform().rotation(); std::fmod(deg, 360.f) != 0) {
+    const float rad = deg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    for (SDL_FPoint& p : corners) {
+      const float dx = p.x - cx, dy = p.y - cy;
+      p = {cx + dx * cs - dy * sn, cy + dx * sn + dy * cs};
+    }
+  }
+  DrawQuad(tex, corners, RectUv(0, 0, fill, 1), color);
 }
 
 void SceneDrawer::DrawText(UIText& text, Color tint) {
