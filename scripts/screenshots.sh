@@ -25,6 +25,7 @@ shots=(
   "docs/package-explosion.png|--level 109 --seed 1 --data docs/bonus --script docs/package.script --at 2.62"
   "docs/colour-bomb.png|--level 3 --data docs/colour-bomb --script docs/colour-bomb.script --at 3.62"
   "docs/boost-shop-ru.png|--level 2 --seed 1 --lang ru --script docs/boost-shop.script --at 2.5"
+  "docs/continue-offer-ru.png|--scene game --level 1 --seed 1 --lang ru --data docs/screens --script docs/offer.script --at 9"
   "docs/test-scene.png|--scene test"
 )
 for entry in "${shots[@]}"; do
