@@ -314,6 +314,12 @@ void HeadsUpStrip::LateUpdate() {
   if (!playing && wasPlaying_ && boostShop_ && boostShop_->activeSelf())
     boostShop_->SetActive(false);
   wasPlaying_ = playing;
+  // A language picked in a popup shows here at once, also on a purchase opened before play.
+  if (language_ != LocalizationManager::CurrentLanguage()) {
+    language_ = LocalizationManager::CurrentLanguage();
+    for (const LocalizedLabel& c : captions_)
+      if (UIText* t = c.label.get()) t->text = LocalizationManager::GetText(c.index, c.builtIn);
+  }
   if (!playing) {
     // Banners belong to the level they were shown in.
     for (SceneObject* b : {completeWord_.get(), failedWord_.get()})
@@ -331,12 +337,6 @@ void HeadsUpStrip::LateUpdate() {
       if (shown[i]->transform().localPosition.x != x)
         shown[i]->transform().localPosition = {x, -14, 0};
     }
-  }
-  // A language picked in a popup shows here at once.
-  if (language_ != LocalizationManager::CurrentLanguage()) {
-    language_ = LocalizationManager::CurrentLanguage();
-    for (const LocalizedLabel& c : captions_)
-      if (UIText* t = c.label.get()) t->text = LocalizationManager::GetText(c.index, c.builtIn);
   }
   const bool timed = data->limitType == LIMIT::TIME;
   limitCaption_->text = timed ? LocalizationManager::GetText(TextIndex::TimeLabel, "Time")

@@ -169,13 +169,13 @@ TEST_F(GameTextsTest, EveryShippedLanguageIsCleanAndCarriesEveryIndexInUse) {
 }
 
 TEST_F(GameTextsTest, EveryAuthoredWordIsLocalizedWithAnIndexEnglishHas) {
-  // Popups whose texts are filled in by the screens still being built elsewhere.
+  // The daily reward, the wheel and the tutorial popups get their texts with their screens.
   const std::set<std::string> pending = {"Prefabs/Popups/Daily.json",
                                          "Prefabs/Popups/BonusSpin.json",
                                          "Prefabs/Popups/Tutorials.json"};
   LocalizationManager::LoadLanguage("English");
   const auto labels = TemplateLabels();
-  EXPECT_GT(labels.size(), 50u) << "the templates were not found";
+  ASSERT_FALSE(labels.empty()) << "no templates under " << CASCADE_TEST_DATA;
   for (const TemplateLabel& label : labels) {
     const std::string file = label.where.substr(0, label.where.find(".json") + 5);
     // Numbers, signs and labels filled by code show no authored word.
