@@ -28,6 +28,9 @@ shots=(
   "docs/level-start-menu.png|--seed 1 --script docs/level-start.script --at 3"
   "docs/result.png|--scene game --level 1 --seed 1 --data docs/screens --script docs/result.script --at 30"
   "docs/continue-offer.png|--scene game --level 1 --seed 1 --data docs/screens --script docs/offer.script --at 9"
+  "docs/de-level-start.png|--seed 1 --lang de --script docs/level-start.script --at 3"
+  "docs/de-game-screen.png|--scene game --level 3 --seed 1 --lang de --at 2"
+  "docs/continue-offer-ru.png|--scene game --level 1 --seed 1 --lang ru --data docs/screens --script docs/offer.script --at 9"
   "docs/test-scene.png|--scene test"
 )
 # Every shot starts from a fresh store, so no earlier run's progress shows.

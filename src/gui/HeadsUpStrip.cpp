@@ -4,6 +4,7 @@
 
 #include "boosts/BoostIcon.h"
 #include "boosts/BoostShop.h"
+#include "boosts/BoostTexts.h"
 #include "core/LevelManager.h"
 #include "core/OrientationGameCameraHandle.h"
 #include "economy/InitScript.h"
@@ -11,6 +12,8 @@
 #include "gui/ScreenCounter.h"
 #include "gui/UIElement.h"
 #include "level/LevelData.h"
+#include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "menus/MenuReference.h"
 #include "platform/Camera.h"
 #include "platform/Record.h"
@@ -109,11 +112,14 @@ void HeadsUpStrip::Awake() {
   // Positions are relative to the bar's centre. The numbers are screen counters named after
   // what they show.
   const float left = -(w - 2 * kMargin) / 2;
-  Label(bar, "LevelCaption", left + 60, -38, 100, 26, false)->text = "LEVEL";
-  Label(bar, "Level", left + 150, -38, 100, 30, true)->gameObject()->AddComponent<ScreenCounter>();
+  // Room for the longer words of other languages.
+  Caption(Label(bar, "LevelCaption", left + 70, -38, 140, 24, false), TextIndex::LevelCaption,
+          "Level");
+  Label(bar, "Level", left + 165, -38, 90, 30, true)->gameObject()->AddComponent<ScreenCounter>();
   limitCaption_ = Label(bar, "LimitCaption", left + 100, 12, 160, 22, false);
   Label(bar, "Limit", left + 100, 46, 260, 44, true)->gameObject()->AddComponent<ScreenCounter>();
-  Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false)->text = "SCORE";
+  Caption(Label(bar, "ScoreCaption", left + 260, 12, 180, 22, false), TextIndex::ScoreCaption,
+          "Score");
   Label(bar, "Score", left + 260, 46, 180, 36, true)->gameObject()->AddComponent<ScreenCounter>();
 
   // The pause button closes the strip on the right; the targets stand between it and the score.
@@ -158,6 +164,8 @@ void HeadsUpStrip::Awake() {
   if (LevelManager* lm = LevelManager::THIS; lm && lm->InGameBoosts.empty())
     lm->InGameBoosts = boostButtons_;
   completeWord_ = Banner("CompleteWord", "Complete!", {1, 0.85f, 0.3f, 1});
+  Caption(completeWord_->GetComponentInChildren<UIText>(true), TextIndex::CompleteBanner,
+          "Complete!");
   failedWord_ = Banner("FailedWord", "Out of moves", {1, 0.45f, 0.4f, 1});
 }
 
@@ -179,7 +187,8 @@ void HeadsUpStrip::BuildBoostRow() {
     Panel(o, "button", {1, 0.85f, 0.55f, 1}, true);
     SceneObject* indicator = UIElement(o, "Indicator", {0, 0}, {kBoostSize, kBoostSize});
     const BoostOffer& offer = kOffers[static_cast<int>(type)];
-    Label(indicator, "Label", 0, -6, kBoostSize, 30, true)->text = offer.label;
+    Caption(Label(indicator, "Label", 0, -6, kBoostSize, 26, true),
+            TextIndex::BoostShortLabel + static_cast<int32_t>(type), offer.label);
     SceneObject* plus = UIElement(o, "Plus", {kBoostSize / 2 - 14, -kBoostSize / 2 + 14}, {40, 40});
     Panel(plus, "panel", {0.3f, 0.8f, 0.35f, 1}, false);
     Label(plus, "Text", 0, 0, 40, 30, true)->text = "+";
@@ -193,7 +202,8 @@ void HeadsUpStrip::BuildBoostRow() {
     SceneObject* lock = UIElement(o, "Lock", {0, 0}, {kBoostSize, kBoostSize});
     Panel(lock, "panel", {0.1f, 0.1f, 0.15f, 0.6f}, false);
     lock->SetActive(false);
-    Label(o, "Name", 0, kBoostSize / 2 + 18, kBoostSize + gap, 20, false)->text = offer.name;
+    Caption(Label(o, "Name", 0, kBoostSize / 2 + 18, kBoostSize + gap, 20, false),
+            TextIndex::BoostName + static_cast<int32_t>(type), BoostBuiltInName(type));
 
     auto* icon = o->AddComponent<BoostIcon>();
     icon->type = type;
@@ -231,7 +241,7 @@ void HeadsUpStrip::BuildBoostShop() {
   Panel(buy, "button", {0.3f, 0.8f, 0.35f, 1}, true);
   Label(buy, "Count", -70, 0, 120, 40, true);
   Label(buy, "Price", 60, 0, 140, 40, true);
-  Label(buy, "Gems", 60, 34, 140, 18, false)->text = "GEMS";
+  Caption(Label(buy, "Gems", 60, 34, 140, 18, false), TextIndex::GemsUnit, "gems");
   SceneObject* close = UIElement(card, "Close", {230, -220}, {70, 70});
   Panel(close, "button", {0.9f, 0.35f, 0.35f, 1}, true);
   Label(close, "X", 0, 0, 70, 36, true)->text = "X";
@@ -247,7 +257,7 @@ void HeadsUpStrip::BuildBoostShop() {
       // Without a gem shop on this screen the player is told why nothing was bought.
       if (!BoostShop::OpenGemsShop && s->Product(s->boostType) &&
           InitScript::Gems < s->Product(s->boostType)->GemPrices && poorRef)
-        poorRef->text = "Not enough gems";
+        poorRef->text = LocalizationManager::GetText(TextIndex::NotEnoughGems, "Not enough gems");
       s->BuyBoost(buyRef.get());
     }
   });
@@ -270,6 +280,12 @@ SceneObject* HeadsUpStrip::Banner(const std::string& name, const std::string& te
   label->outlineWidth = 6;
   o->SetActive(false);
   return o;
+}
+
+UIText* HeadsUpStrip::Caption(UIText* label, int32_t index, const std::string& builtIn) {
+  label->text = LocalizationManager::GetText(index, builtIn);
+  captions_.push_back({Ref<UIText>(label), index, builtIn});
+  return label;
 }
 
 void HeadsUpStrip::Start() {
@@ -298,6 +314,12 @@ void HeadsUpStrip::LateUpdate() {
   if (!playing && wasPlaying_ && boostShop_ && boostShop_->activeSelf())
     boostShop_->SetActive(false);
   wasPlaying_ = playing;
+  // A language picked in a popup shows here at once, also on a purchase opened before play.
+  if (language_ != LocalizationManager::CurrentLanguage()) {
+    language_ = LocalizationManager::CurrentLanguage();
+    for (const LocalizedLabel& c : captions_)
+      if (UIText* t = c.label.get()) t->text = LocalizationManager::GetText(c.index, c.builtIn);
+  }
   if (!playing) {
     // Banners belong to the level they were shown in.
     for (SceneObject* b : {completeWord_.get(), failedWord_.get()})
@@ -317,10 +339,12 @@ void HeadsUpStrip::LateUpdate() {
     }
   }
   const bool timed = data->limitType == LIMIT::TIME;
-  limitCaption_->text = timed ? "TIME" : "MOVES";
+  limitCaption_->text = timed ? LocalizationManager::GetText(TextIndex::TimeLabel, "Time")
+                              : LocalizationManager::GetText(TextIndex::MovesLabel, "Moves");
   if (SceneObject* failed = failedWord_.get())
     if (UIText* t = failed->GetComponentInChildren<UIText>(true))
-      t->text = timed ? "Out of time" : "Out of moves";
+      t->text = timed ? LocalizationManager::GetText(TextIndex::OutOfTimeBanner, "Out of time")
+                      : LocalizationManager::GetText(TextIndex::OutOfMovesBanner, "Out of moves");
 }
 
 }  // namespace cascade

@@ -2,6 +2,7 @@
 // The strip over the board while a level is played: level number, score, moves or seconds
 // left, and the targets with what is still missing. One component, so the full game screen
 // can replace it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ class HeadsUpStrip : public Component {
   Ref<SceneObject> bar_, targets_, completeWord_, failedWord_, boostRow_, boostShop_;
   std::vector<Ref<BoostIcon>> boostButtons_;
   Ref<UIText> limitCaption_;
+  /// A label built here and the text it shows in the player's language.
+  struct LocalizedLabel {
+    Ref<UIText> label;
+    int32_t index;
+    std::string builtIn;
+  };
+  std::vector<LocalizedLabel> captions_;
+  /// The language the captions are in; they are looked up again when it changes.
+  std::string language_;
+  UIText* Caption(UIText* label, int32_t index, const std::string& builtIn);
   bool wasPlaying_ = false;
 };
 

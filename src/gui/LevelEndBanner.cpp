@@ -5,6 +5,8 @@
 #include "gui/UIElement.h"
 
 #include "level/LevelData.h"
+#include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "platform/Camera.h"
 #include "platform/SceneObject.h"
 #include "platform/Sprite.h"
@@ -28,6 +30,11 @@ UIText* Text(SceneObject* parent, const std::string& name, float y, int size) {
   t->outlineColor = kOutline;
   t->outlineWidth = 4;
   return t;
+}
+
+std::string ScoreLine() {
+  return LocalizationManager::GetText(TextIndex::ScoreCaption, "Score") + " " +
+         std::to_string(LevelManager::Score);
 }
 
 }  // namespace
@@ -74,14 +81,17 @@ void LevelEndBanner::ShowWin() {
   LevelManager* lm = LevelManager::THIS;
   if (lm && lm->CompleteWord) lm->CompleteWord->SetActive(false);  // the banner says it now
   const int earned = lm ? std::max(lm->stars, 1) : 1;
-  title_->text = "Level complete!";
+  title_->text = LocalizationManager::GetText(TextIndex::LevelComplete, "Level complete!");
   title_->color = kTitleWin;
   for (size_t i = 0; i < stars_.size(); ++i) {
     stars_[i]->gameObject()->SetActive(true);
     stars_[i]->sprite = Sprites::Get(static_cast<int>(i) < earned ? "star" : "star_empty");
   }
-  line1_->text = "Score " + std::to_string(LevelManager::Score);
-  line2_->text = lm && lm->levelData ? "Level " + std::to_string(lm->currentLevel) : "";
+  line1_->text = ScoreLine();
+  line2_->text = lm && lm->levelData
+                     ? LocalizationManager::GetText(TextIndex::LevelCaption, "Level") + " " +
+                           std::to_string(lm->currentLevel)
+                     : "";
   panel_->SetActive(true);
 }
 
@@ -89,7 +99,7 @@ void LevelEndBanner::ShowLoss() {
   LevelManager* lm = LevelManager::THIS;
   if (lm && lm->FailedWord) lm->FailedWord->SetActive(false);
   const LevelData* level = lm ? lm->levelData.get() : nullptr;
-  title_->text = "Level failed";
+  title_->text = LocalizationManager::GetText(TextIndex::LevelFailed, "Level failed");
   title_->color = kTitleLoss;
   // The missed target's picture stands where the stars of a win would.
   const TargetCounter* missed = nullptr;
@@ -106,8 +116,11 @@ void LevelEndBanner::ShowLoss() {
   }
   const std::string what = missed ? missed->targetLevel->GetFailedDescription() : "";
   const bool timed = level && level->limitType == LIMIT::TIME;
-  line1_->text = what.empty() ? (timed ? "Out of time" : "Out of moves") : what;
-  line2_->text = "Score " + std::to_string(LevelManager::Score);
+  line1_->text = !what.empty() ? what
+                 : timed
+                     ? LocalizationManager::GetText(TextIndex::OutOfTimeBanner, "Out of time")
+                     : LocalizationManager::GetText(TextIndex::OutOfMovesBanner, "Out of moves");
+  line2_->text = ScoreLine();
   panel_->SetActive(true);
 }
 

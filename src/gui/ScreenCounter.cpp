@@ -6,6 +6,8 @@
 #include "core/LevelManager.h"
 #include "economy/InitScript.h"
 #include "level/LevelData.h"
+#include "localization/LocalizationManager.h"
+#include "localization/TextIndex.h"
 #include "platform/Audio.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneObject.h"
@@ -40,7 +42,8 @@ std::string ScreenCounter::TextFor(const std::string& name) {
   const LevelData* level = LevelManager::CurrentLevel();
   if (name == "Score") return std::to_string(LevelManager::Score);
   if (name == "BestScore")
-    return "Best score:" + std::to_string(PlayerPrefs::GetInt(LevelManager::ScoreKey(OpenLevel())));
+    return LocalizationManager::GetText(TextIndex::BestScore, "Best score") + ":" +
+           std::to_string(PlayerPrefs::GetInt(LevelManager::ScoreKey(OpenLevel())));
   if (name == "Level") return std::to_string(OpenLevel());
   if (name == "Lifes") return std::to_string(InitScript::GetLife());
   if (!level || !lm) return "";

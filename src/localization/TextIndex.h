@@ -34,4 +34,22 @@ constexpr int32_t WheelNoSpin = 1505;   ///< the spin button with no spin left i
 constexpr int32_t RewardsFirst = 1500;  ///< the range the daily reward and the wheel use
 constexpr int32_t RewardsLast = 1511;
 
+// The game screen.
+constexpr int32_t ScoreCaption = 1300;
+constexpr int32_t NotEnoughGems = 1301;
+constexpr int32_t GemsUnit = 1302;  ///< "gems" under a price
+constexpr int32_t CompleteBanner = 1303;
+constexpr int32_t OutOfMovesBanner = 1304;
+constexpr int32_t OutOfTimeBanner = 1305;
+constexpr int32_t BestScore = 1306;  ///< followed by ":" and the number
+/// A boost icon's short label is BoostShortLabel + its kind.
+constexpr int32_t BoostShortLabel = 1310;
+
+// The popups, where code fills a label.
+constexpr int32_t LevelFailed = 1400;
+constexpr int32_t LevelComplete = 1419;
+constexpr int32_t OutOfMovesTitle = 1429;
+constexpr int32_t OutOfTimeTitle = 1430;
+constexpr int32_t BombWentOffTitle = 1446;
+
 }  // namespace cascade::TextIndex

@@ -6,6 +6,9 @@
 #include "core/LevelManager.h"
 #include "items/itemTimeBomb.h"
 #include "level/LevelData.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizeText.h"
+#include "localization/TextIndex.h"
 #include "menus/AnimationEventManager.h"
 #include "platform/Animator.h"
 #include "platform/SceneObject.h"
@@ -25,10 +28,19 @@ SceneObject* Banner(const std::vector<Ref<SceneObject>>& objects, size_t i) {
   return i < objects.size() ? objects[i].get() : nullptr;
 }
 
+/// The title says what ran out, now and each time the label is shown again.
+void SetTitle(SceneObject* title, int32_t index, const char* builtIn) {
+  if (!title) return;
+  if (auto* localize = title->GetComponent<LocalizeText>()) localize->instanceID = index;
+  if (auto* text = title->GetComponent<UIText>())
+    text->text = LocalizationManager::GetText(index, builtIn);
+}
+
 }  // namespace
 
 void PreFailed::Read(RecordReader& r, TemplateContext& ctx) {
   ReadSpriteField(r, "spriteTime", spriteTime);
+  ctx.ReadObject(r, "title", title);
   std::vector<std::string> paths;
   if (!r.Read("objects", paths)) return;
   objects.assign(paths.size(), {});
@@ -45,10 +57,13 @@ void PreFailed::Read(RecordReader& r, TemplateContext& ctx) {
 }
 
 void PreFailed::SetFailed() {
+  const LevelData* level = LevelManager::CurrentLevel();
+  const bool timed = level && level->limitType == LIMIT::TIME;
+  SetTitle(title.get(), timed ? TextIndex::OutOfTimeTitle : TextIndex::OutOfMovesTitle,
+           timed ? "Out of time!" : "Out of moves!");
   SceneObject* limit = Banner(objects, 0);
   if (limit) {
     limit->SetActive(true);
-    const LevelData* level = LevelManager::CurrentLevel();
     if (level && level->limitType == LIMIT::TIME && spriteTime) {
       SceneObject* icon = limit->Find("Icon");
       if (UIImage* image = (icon ? icon : limit)->GetComponent<UIImage>()) {
@@ -61,6 +76,7 @@ void PreFailed::SetFailed() {
 }
 
 void PreFailed::SetBombFailed() {
+  SetTitle(title.get(), TextIndex::BombWentOffTitle, "A bomb went off!");
   if (SceneObject* bomb = Banner(objects, 1)) bomb->SetActive(true);
   if (SceneObject* limit = Banner(objects, 0)) limit->SetActive(false);
 }
@@ -122,8 +138,8 @@ void PreFailed::AnimAction(std::function<void()> call) {
   float rest = 0;
   if (auto* animator = GetComponent<Animator>()) {
     animator->speed = 1;
-    rest = std::max(
-        0.f, animator->ClipLength(AnimationEventManager::kFailedAnimation) - animator->currentTime());
+    rest = std::max(0.f, animator->ClipLength(AnimationEventManager::kFailedAnimation) -
+                             animator->currentTime());
   }
   Tweens::DelayedCall(rest, std::move(call));
 }

@@ -21,6 +21,8 @@ class PreFailed : public Component {
 
   std::shared_ptr<Sprite> spriteTime;  ///< the limit banner's picture on a timed level
   std::vector<Ref<SceneObject>> objects;
+  /// The popup's title label, which names what ran out; none keeps the authored title.
+  Ref<SceneObject> title;
 
   void Read(RecordReader& r, TemplateContext& ctx) override;
 

@@ -2,6 +2,12 @@
 // boosts, and `--lang` on a level the player runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -50,17 +56,88 @@ class GameTextsTest : public ::testing::Test {
   std::vector<std::filesystem::path> previousRoots_;
 };
 
-/// Every index the code and the target catalogue look up.
+/// A label authored in a template or scene of the game: what it shows and the text index it
+/// carries, if any.
+struct TemplateLabel {
+  std::string where;  ///< file and object path
+  std::string text;
+  std::optional<int32_t> index;
+};
+
+void CollectLabels(const nlohmann::json& node, const std::string& where,
+                   std::vector<TemplateLabel>& out) {
+  if (node.is_array()) {
+    for (const auto& item : node) CollectLabels(item, where, out);
+    return;
+  }
+  if (!node.is_object()) return;
+  const std::string at = where + "/" + node.value("name", std::string());
+  if (auto components = node.find("components");
+      components != node.end() && components->is_array()) {
+    std::optional<std::string> text;
+    std::optional<int32_t> index;
+    for (const auto& c : *components) {
+      if (!c.is_object()) continue;
+      if (c.value("type", "") == "UIText") text = c.value("text", std::string());
+      if (c.value("type", "") == "LocalizeText") index = c.value("instanceID", 0);
+    }
+    if (text) out.push_back({at, *text, index});
+  }
+  for (const char* key : {"children", "roots"})
+    if (auto list = node.find(key); list != node.end()) CollectLabels(*list, at, out);
+}
+
+/// The labels of every template and scene the game ships (the engine's look scene aside).
+std::vector<TemplateLabel> TemplateLabels() {
+  namespace fs = std::filesystem;
+  const fs::path root = CASCADE_TEST_DATA;
+  std::vector<TemplateLabel> labels;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    if (name == "Scenes/test.json") continue;
+    std::ifstream in(entry.path());
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_FALSE(json.is_discarded()) << name;
+    CollectLabels(json, name, labels);
+  }
+  return labels;
+}
+
+/// Every index the code, the templates and the target catalogue look up.
 std::set<int32_t> IndicesInUse() {
-  std::set<int32_t> used = {TextIndex::LifeAfter,   TextIndex::Day,          TextIndex::MovesLabel,
-                            TextIndex::TimeLabel,   TextIndex::YouGotCoins,  TextIndex::FreeSpin,
-                            TextIndex::YouGotBoost, TextIndex::YouGotLife,   TextIndex::Coins,
-                            TextIndex::Life,        TextIndex::LevelCaption, TextIndex::SpreadJelly,
-                            TextIndex::LivesFull};
+  std::set<int32_t> used = {TextIndex::LifeAfter,
+                            TextIndex::Day,
+                            TextIndex::MovesLabel,
+                            TextIndex::TimeLabel,
+                            TextIndex::YouGotCoins,
+                            TextIndex::FreeSpin,
+                            TextIndex::YouGotBoost,
+                            TextIndex::YouGotLife,
+                            TextIndex::Coins,
+                            TextIndex::Life,
+                            TextIndex::LevelCaption,
+                            TextIndex::SpreadJelly,
+                            TextIndex::LivesFull,
+                            TextIndex::NotEnoughGems,
+                            TextIndex::GemsUnit,
+                            TextIndex::CompleteBanner,
+                            TextIndex::OutOfMovesBanner,
+                            TextIndex::OutOfTimeBanner,
+                            TextIndex::BestScore,
+                            TextIndex::LevelFailed,
+                            TextIndex::LevelComplete,
+                            TextIndex::OutOfMovesTitle,
+                            TextIndex::OutOfTimeTitle,
+                            TextIndex::BombWentOffTitle,
+                            TextIndex::ScoreCaption};
+  for (const TemplateLabel& label : TemplateLabels())
+    if (label.index) used.insert(*label.index);
   for (int32_t k = TextIndex::RewardsFirst; k <= TextIndex::RewardsLast; ++k) used.insert(k);
   for (int32_t k = 0; k < static_cast<int32_t>(BoostType::None); ++k) {
     used.insert(TextIndex::BoostName + k);
     used.insert(TextIndex::BoostDescription + k);
+    used.insert(TextIndex::BoostShortLabel + k);
   }
   auto catalogue = TargetEditorScriptable::Load();
   EXPECT_TRUE(catalogue.catalogue) << catalogue.error;
@@ -89,6 +166,31 @@ TEST_F(GameTextsTest, EveryShippedLanguageIsCleanAndCarriesEveryIndexInUse) {
       EXPECT_FALSE(text.empty()) << index;
     }
     EXPECT_EQ(indices, used);
+  }
+}
+
+TEST_F(GameTextsTest, EveryAuthoredWordIsLocalizedWithAnIndexEnglishHas) {
+  // The daily reward, the wheel and the tutorial popups get their texts with their screens.
+  const std::set<std::string> pending = {"Prefabs/Popups/Daily.json",
+                                         "Prefabs/Popups/BonusSpin.json",
+                                         "Prefabs/Popups/Tutorials.json"};
+  LocalizationManager::LoadLanguage("English");
+  const auto labels = TemplateLabels();
+  ASSERT_FALSE(labels.empty()) << "no templates under " << CASCADE_TEST_DATA;
+  for (const TemplateLabel& label : labels) {
+    const std::string file = label.where.substr(0, label.where.find(".json") + 5);
+    // Numbers, signs and labels filled by code show no authored word.
+    const bool words = std::any_of(label.text.begin(), label.text.end(), [](char c) {
+      return std::isalpha(static_cast<unsigned char>(c));
+    });
+    if (words && !pending.count(file)) {
+      EXPECT_TRUE(label.index) << label.where << ": \"" << label.text << "\" has no LocalizeText";
+    }
+    if (label.index && *label.index != TextIndex::KeptLabelA &&
+        *label.index != TextIndex::KeptLabelB) {
+      EXPECT_NE(LocalizationManager::GetText(*label.index, ""), "")
+          << label.where << ": English has no text " << *label.index;
+    }
   }
 }
 
