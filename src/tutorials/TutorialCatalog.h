@@ -23,6 +23,7 @@ namespace TutorialCatalog {
 constexpr int32_t kFirstText = 1600;
 constexpr int32_t kBonusText = 1601;     ///< the shared line of the bonus tutorials
 constexpr int32_t kTimeBombText = 1602;  ///< the time-bomb tutorial's line
+constexpr int32_t kPopupTitle = 1617;    ///< the title of the tutorials popup
 
 /// The entry of tutorial `number`; none for 0, 4 and numbers past the last.
 std::optional<TutorialEntry> Find(int32_t number);

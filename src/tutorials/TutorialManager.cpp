@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kDimName = "Dim";
 /// Screen heights of the text panel's centre, below the game strip or near the bottom.
-constexpr float kTextTopY = 250;
-constexpr float kTextBottomY = 1060;
+constexpr float kTextTopY = 270;
+constexpr float kTextBottomY = 1050;
 
 bool InPlay(GameState s) {
   return s == GameState::Tutorial || s == GameState::Playing;
