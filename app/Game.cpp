@@ -30,6 +30,7 @@
 #include "platform/WebRequest.h"
 #include "platform/World.h"
 #include "platform/sdl/FrontEnd.h"
+#include "tutorials/TutorialManager.h"
 
 namespace cascade {
 namespace {
@@ -205,6 +206,7 @@ int RunGame(const Options& o) {
   const ScriptSettings& recorded = script.settings();
   if (!run.seed) run.seed = recorded.seed;
   if (level == 0 && !scene) level = recorded.level;
+  TutorialManager::showTutorials = !o.HasFlag("--no-tutorials") && !recorded.noTutorials;
   if (run.dataRoots.empty()) {
     for (const auto& d : recorded.dataRoots)
       if (std::error_code ec; !std::filesystem::is_directory(d, ec)) {
@@ -223,6 +225,7 @@ int RunGame(const Options& o) {
     ScriptSettings settings;
     settings.seed = run.seed;
     settings.level = level;
+    settings.noTutorials = !TutorialManager::showTutorials;
     for (const auto& d : run.dataRoots)
       settings.dataRoots.push_back(std::filesystem::absolute(d).lexically_normal().string());
     if (!recorder.Open(*file, settings, error)) {

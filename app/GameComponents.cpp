@@ -19,7 +19,6 @@
 #include "core/OrientationGameCameraHandle.h"
 #include "core/RestartLevel.h"
 #include "core/WinTrail.h"
-#include "core/stand-ins/TutorialManager.h"
 #include "economy/InitScript.h"
 #include "economy/LIFESAddCounter.h"
 #include "economy/LifeShop.h"
@@ -78,6 +77,9 @@
 #include "targets/AnimateItems.h"
 #include "targets/TargetComponent.h"
 #include "targets/TargetGUI.h"
+#include "tutorials/HandTutorial.h"
+#include "tutorials/Tutorial.h"
+#include "tutorials/TutorialManager.h"
 
 namespace cascade {
 
@@ -103,6 +105,8 @@ void RegisterGameComponents() {
   Templates::Register<BonusSpinButton>("BonusSpinButton");
   Templates::Register<RewardWheel>("RewardWheel");
   Templates::Register<RewardIcon>("RewardIcon");
+  Templates::Register<HandTutorial>("HandTutorial");
+  Templates::Register<Tutorial>("Tutorial");
   // Board.
   Templates::Register<FieldBoard>("FieldBoard");
   Templates::Register<Square>("Square");

@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/SavePaths.h"
 #include "targets/TargetCounter.h"
+#include "tutorials/TutorialManager.h"
 
 namespace cascade {
 namespace {
@@ -67,6 +68,7 @@ bool HeadlessSession::Init(const Options& o) {
     return false;
   }
   RegisterGameComponents();
+  TutorialManager::showTutorials = showTutorials;
   // The first problem is the session's answer (the tool prints it as its one line); warnings
   // that follow from it are not repeated, later errors and the tool's own lines are printed.
   previousSink_ = Log::SetSink([this](const LogEntry& e) {

@@ -65,6 +65,8 @@ class HeadlessSession {
   World& world() { return world_; }
   /// Set before Init: data parsed by an earlier session on the same roots is kept.
   bool keepLoadedData = false;
+  /// Set before Init: levels show their tutorials (the tools play without them).
+  bool showTutorials = false;
 
  public:
   HeadlessSession() = default;

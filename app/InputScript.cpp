@@ -21,6 +21,10 @@ bool ReadSetting(const std::string& comment, ScriptSettings& out) {
   if (!(words >> key)) return true;
   std::getline(words >> std::ws, value);
   while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+  if (key == "no-tutorials") {
+    out.noTutorials = true;
+    return true;
+  }
   if (key == "data") {
     if (value.empty()) return false;
     out.dataRoots.push_back(value);
@@ -131,6 +135,7 @@ bool InputRecorder::Open(const std::string& file, const ScriptSettings& settings
   if (settings.seed) out_ << "# seed " << *settings.seed << "\n";
   if (settings.level > 0) out_ << "# level " << settings.level << "\n";
   for (const auto& d : settings.dataRoots) out_ << "# data " << d << "\n";
+  if (settings.noTutorials) out_ << "# no-tutorials\n";
   out_.flush();
   return true;
 }

@@ -21,11 +21,12 @@ struct ScriptEvent {
   KeyCode key = KeyCode::None;
 };
 
-/// What a recording was made with, from its comment lines `# seed N`, `# level N` and
-/// `# data DIR` (one per data root, in order); other comments are skipped.
+/// What a recording was made with, from its comment lines `# seed N`, `# level N`,
+/// `# data DIR` (one per data root, in order) and `# no-tutorials`; other comments are skipped.
 struct ScriptSettings {
   std::optional<uint32_t> seed;
   int level = 0;
+  bool noTutorials = false;  ///< the levels started without their tutorials
   std::vector<std::string> dataRoots;
 };
 

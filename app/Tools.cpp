@@ -88,6 +88,7 @@ const std::vector<ToolOption>& GameOptions() {
        "write the input as a --script file (with the seed, level and data roots it replays with)"},
       {"--stats", false, "", "print frame-time percentiles when the game quits"},
       {"--time-server", true, "URL", "fetch the time for the life timer from URL"},
+      {"--no-tutorials", false, "", "start every level without its tutorial"},
   };
   return options;
 }

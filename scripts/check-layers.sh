@@ -10,7 +10,7 @@
 #   scripts/check-layers.sh --self-test plant a forbidden include in a copy and expect a failure
 set -uo pipefail
 
-game_dirs="core boosts level board items matching targets economy map menus ads localization gui services rewards"
+game_dirs="core boosts level board items matching targets economy map menus ads localization gui services rewards tutorials"
 
 check() {
   local root="$1" bad=0

@@ -44,14 +44,15 @@ class LevelData {
   int32_t star2 = 300;
   int32_t star3 = 500;
   bool enableMarmalade = false;
-  int32_t selectedTutorial = 0;  ///< 0 none, 1 … 5 a tutorial
+  int32_t selectedTutorial = 0;  ///< 0 none, 1 … kLastTutorial a tutorial
   int32_t currentSublevelIndex = 0;
   std::vector<SubTargetContainer> subTargetsContainers;
   std::vector<std::shared_ptr<TargetCounter>> TargetCounters;
 
   /// Fewest colours with which a start board can be cleared of matches.
   static constexpr int32_t kMinColors = 3;
-  static constexpr int32_t kLastTutorial = 5;
+  /// The highest tutorial number (the tutorials list them all).
+  static constexpr int32_t kLastTutorial = 19;
 
   /// A record with the defaults, as read from storage; it does not become `THIS`.
   LevelData();

@@ -78,24 +78,25 @@ TEST(RecordReplayTest, ARecordingReplaysToTheSameBoard) {
   std::ofstream(at("drag.script")) << MatchingDrag();
 
   // Played from a script and recorded; then the recording alone, recorded again; then no input.
-  ASSERT_EQ(
-      RunCascade({"--headless", "--level", std::to_string(kLevel), "--seed", std::to_string(kSeed),
-                  "--data", CASCADE_TEST_DATA, "--save", at("save1"), "--script", at("drag.script"),
-                  "--record", at("played.script"), "--screenshot", at("played.png"), "--at", "8"}),
-      0);
+  ASSERT_EQ(RunCascade({"--headless", "--level", std::to_string(kLevel), "--seed",
+                        std::to_string(kSeed), "--data", CASCADE_TEST_DATA, "--no-tutorials",
+                        "--save", at("save1"), "--script", at("drag.script"), "--record",
+                        at("played.script"), "--screenshot", at("played.png"), "--at", "8"}),
+            0);
   ASSERT_EQ(
       RunCascade({"--headless", "--save", at("save2"), "--script", at("played.script"), "--record",
                   at("replayed.script"), "--screenshot", at("replayed.png"), "--at", "8"}),
       0);
   ASSERT_EQ(RunCascade({"--headless", "--level", std::to_string(kLevel), "--seed",
-                        std::to_string(kSeed), "--data", CASCADE_TEST_DATA, "--save", at("save3"),
-                        "--screenshot", at("idle.png"), "--at", "8"}),
+                        std::to_string(kSeed), "--data", CASCADE_TEST_DATA, "--no-tutorials",
+                        "--save", at("save3"), "--screenshot", at("idle.png"), "--at", "8"}),
             0);
 
   const std::string played = Read(at("played.script"));
   EXPECT_NE(played.find("# seed 4\n"), std::string::npos) << played;
   EXPECT_NE(played.find("# level 5\n"), std::string::npos) << played;
   EXPECT_NE(played.find("# data "), std::string::npos) << played;
+  EXPECT_NE(played.find("# no-tutorials\n"), std::string::npos) << "the replay starts alike";
   EXPECT_NE(Events(played).find(" down "), std::string::npos) << played;
   EXPECT_EQ(Events(Read(at("replayed.script"))), Events(played))
       << "the replay applied other input or on other frames";

@@ -159,7 +159,8 @@ TEST(LoadingManager, BadLevelFilesNameTheFileAndField) {
        "levelData.limit: expected an integer from"},
       {"a huge field", [](json& l) { l["fields"][0]["maxCols"] = 100; },
        "levelData.fields[0].maxCols: expected 1 to 24 columns"},
-      {"tutorial", [](json& l) { l["selectedTutorial"] = 6; }, "levelData.selectedTutorial"},
+      {"tutorial", [](json& l) { l["selectedTutorial"] = LevelData::kLastTutorial + 1; },
+       "levelData.selectedTutorial"},
       {"placed colour",
        [&](json& l) {
          cell(l, 4)["item"] = {{"Color", 5}};

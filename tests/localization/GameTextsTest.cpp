@@ -34,6 +34,7 @@
 #include "platform/World.h"
 #include "targets/TargetEditorScriptable.h"
 #include "targets/TargetKinds.h"
+#include "tutorials/TutorialCatalog.h"
 
 namespace cascade {
 namespace {
@@ -139,6 +140,9 @@ std::set<int32_t> IndicesInUse() {
     used.insert(TextIndex::BoostDescription + k);
     used.insert(TextIndex::BoostShortLabel + k);
   }
+  for (int32_t n = 1; n <= LevelData::kLastTutorial; ++n)
+    if (auto entry = TutorialCatalog::Find(n)) used.insert(entry->textIndex);
+  used.insert(TutorialCatalog::kPopupTitle);
   auto catalogue = TargetEditorScriptable::Load();
   EXPECT_TRUE(catalogue.catalogue) << catalogue.error;
   if (catalogue.catalogue)
