@@ -174,10 +174,6 @@ TEST_F(GameTextsTest, EveryShippedLanguageIsCleanAndCarriesEveryIndexInUse) {
 }
 
 TEST_F(GameTextsTest, EveryAuthoredWordIsLocalizedWithAnIndexEnglishHas) {
-  // The daily reward, the wheel and the tutorial popups get their texts with their screens.
-  const std::set<std::string> pending = {"Prefabs/Popups/Daily.json",
-                                         "Prefabs/Popups/BonusSpin.json",
-                                         "Prefabs/Popups/Tutorials.json"};
   LocalizationManager::LoadLanguage("English");
   const auto labels = TemplateLabels();
   ASSERT_FALSE(labels.empty()) << "no templates under " << CASCADE_TEST_DATA;
@@ -187,7 +183,7 @@ TEST_F(GameTextsTest, EveryAuthoredWordIsLocalizedWithAnIndexEnglishHas) {
     const bool words = std::any_of(label.text.begin(), label.text.end(), [](char c) {
       return std::isalpha(static_cast<unsigned char>(c));
     });
-    if (words && !pending.count(file)) {
+    if (words) {
       EXPECT_TRUE(label.index) << label.where << ": \"" << label.text << "\" has no LocalizeText";
     }
     if (label.index && *label.index != TextIndex::KeptLabelA &&
