@@ -4,7 +4,7 @@
   python3 scripts/tune-ladder.py [--levels 31-60] [--first 0.95] [--last 0.30] [--runs 200]
                                  [--cascade build/default/cascade] [--dry-run]
 
-For each level the limit line of data/LevelSources/Level_N.txt (`limit moves K` or
+For each level limited by moves the limit line of data/LevelSources/Level_N.txt (`limit moves K` or
 `limit seconds K`) is searched for the smallest K whose pass rate reaches the level's share of the
 line from --first (level 1) to --last (the last shipped level). The two- and three-star scores are
 then set from the bot's mean score at that limit, above the one-star score, which stays as written
@@ -59,8 +59,12 @@ def tune(level, goal, args):
     m = LIMIT.search(original)
     if not m:
         sys.exit(f"{source(level)}: no `limit moves N` or `limit seconds N` line")
-    unit = 5 if m.group(2) == "seconds" else 1
-    floor = 10 if unit == 5 else 3
+    if m.group(2) == "seconds":
+        # The bot moves the moment the board rests, with no time to think: a clock tuned on it
+        # would leave a player no time at all. Timed levels keep their written limits.
+        return original, int(m.group(3)), bot(level, args)
+    unit = 1
+    floor = 3
 
     def with_limit(k):
         return LIMIT.sub(lambda x: f"{x.group(1)}{k}{x.group(4)}", original, count=1)
@@ -85,9 +89,12 @@ def tune(level, goal, args):
             hi = lo = floor
     else:
         lo, hi = k, k + step
-        while rate(hi) < goal and hi < k * 4:
+        # A limit far above the written one makes a level tedious: past twice it, the level
+        # keeps a lower pass rate than its share.
+        cap = max(2 * k, floor)
+        while rate(hi) < goal and hi < cap:
             lo, step = hi, step * 2
-            hi = hi + step
+            hi = min(hi + step, cap)
     while hi - lo > unit:
         mid = (lo + hi) // 2 // unit * unit
         if mid <= lo or mid >= hi:
