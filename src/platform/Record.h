@@ -66,7 +66,8 @@ class RecordReader {
     auto it = json_.find(key);
     if (it == json_.end()) return false;
     Know(it.key());
-    Convert(*it, out, Join(path_, key));
+    // The field's path is only spelled out for an error: most values are read as they stand.
+    if (!ReadPlain(*it, out)) Convert(*it, out, Join(path_, key));
     return true;
   }
   /// Marks keys that are allowed but not read (comments, editor-only values).
@@ -98,6 +99,32 @@ class RecordReader {
  private:
   static std::string Join(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
+  }
+  /// Reads a plain value that is well formed; false leaves it to Convert, which checks it.
+  template <class T>
+  static bool ReadPlain(const nlohmann::json& v, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!v.is_boolean()) return false;
+      out = v.get<bool>();
+      return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!v.is_string()) return false;
+      out = v.get_ref<const std::string&>();
+      return true;
+    } else if constexpr (std::is_integral_v<T>) {
+      if (!v.is_number_integer() || !FitsInteger<T>(v)) return false;
+      out = v.get<T>();
+      return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (!v.is_number()) return false;
+      const double d = v.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        return false;
+      out = static_cast<T>(d);
+      return true;
+    } else {
+      return false;
+    }
   }
   [[noreturn]] void Bad(const std::string& at, const char* expected) const {
     throw DataError(file_, at, std::string("expected ") + expected);
