@@ -229,8 +229,10 @@ bool PlayOne(const BotSettings& s, int run, BotRun& out, std::string& error,
   return false;
 }
 
+/// `v` to a multiple of `unit` (a power of ten), divided rather than multiplied back so the
+/// JSON shows 0.24 and not 0.24000000000000002.
 double Round(double v, double unit) {
-  return std::round(v / unit) * unit;
+  return std::round(v / unit) / std::round(1 / unit);
 }
 
 /// The nearest-rank percentile of sorted values.

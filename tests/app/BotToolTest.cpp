@@ -122,6 +122,11 @@ TEST(BotToolTest, TheSumKeepsTheScriptsContract) {
             "{\"level\":5,\"runs\":10,\"wins\":5,\"passRate\":0.5,\"movesPerSecond\":28.0,"
             "\"movesUsed\":{\"mean\":5.5,\"p50\":5,\"p90\":9},"
             "\"stars\":{\"0\":2,\"1\":3,\"2\":3,\"3\":2},\"score\":{\"mean\":550.0}}");
+  // Rounded figures show as written: 6 wins in 25 is 0.24, not 0.24000000000000002.
+  std::vector<BotRun> some(25);
+  for (int i = 0; i < 6; ++i) some[static_cast<size_t>(i)].won = true;
+  const std::string line = JsonLine(BotReportJson(SumUp(Settings(25, 1), some, 1)));
+  EXPECT_NE(line.find("\"passRate\":0.24,"), std::string::npos) << line;
   // One run: every percentile is that run.
   const BotReport single = SumUp(Settings(1, 1), {runs[6]}, 1);
   EXPECT_EQ(single.movesP50, 7);
