@@ -1,6 +1,6 @@
 // The game's screens played in German with the shipped templates, stepped by hand: the level
 // start, the game screen, the continue offer and the result.
-#include <gtest/gtest.h>
+#include "menus/GameSceneTest.h"
 
 #include <cstdlib>
 
@@ -22,51 +22,19 @@
 namespace cascade {
 namespace {
 
-class GermanScreensTest : public ::testing::Test {
+class GermanScreensTest : public test::GameSceneTest {
  protected:
   void SetUp() override {
     CrosssceneData::selectedLanguage = "German";
-    ASSERT_TRUE(session.Init(ShippedData()));
-    std::string error;
-    ASSERT_TRUE(OpenStart(session.world(), "", 0, error)) << error;
-    Step(0.1);
+    OpenScene();
   }
   void TearDown() override {
     CrosssceneData::selectedLanguage.reset();
     LocalizationManager::Unload();
   }
-  void Step(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) session.Step();
-  }
-  template <class F>
-  bool StepUntil(F done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      session.Step();
-    }
-    return done();
-  }
-  static std::string Text(SceneObject* root, const std::string& path) {
-    SceneObject* o = root ? root->Find(path) : nullptr;
-    return o && o->GetComponent<UIText>() ? o->GetComponent<UIText>()->text : "<none>";
-  }
-  static std::string PopupText(const std::string& popup, const std::string& path) {
-    return Text(MenuReference::Popup(popup), path);
-  }
   static std::string ScreenText(const std::string& name) {
     SceneObject* o = World::Current().Find(name);
     return o && o->GetComponent<UIText>() ? o->GetComponent<UIText>()->text : "<none>";
-  }
-  /// With CASCADE_SHOTS set to a folder, the frame is drawn into <folder>/<name>.png, to see
-  /// whether the longer words fit.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("CASCADE_SHOTS");
-    if (!dir) return;
-    std::string error;
-    auto front = FrontEnd::Create({.headless = true}, error);
-    ASSERT_TRUE(front) << error;
-    front->Draw(session.world());
-    EXPECT_TRUE(front->SavePNG(std::string(dir) + "/" + name + ".png", error)) << error;
   }
   /// The continue offer, open, after the limit ran out (or a bomb went off, with `bomb`).
   void ReachOffer(bool bomb) {
@@ -75,8 +43,6 @@ class GermanScreensTest : public ::testing::Test {
     ASSERT_TRUE(StepUntil([] { return MenuReference::IsOpen("PreFailed"); }, 5));
     Step(0.7);
   }
-
-  HeadlessSession session;
 };
 
 TEST_F(GermanScreensTest, TheLevelStartTheGameScreenAndTheContinueOfferSpeakGerman) {
@@ -84,9 +50,9 @@ TEST_F(GermanScreensTest, TheLevelStartTheGameScreenAndTheContinueOfferSpeakGerm
   ASSERT_TRUE(MenuReference::IsOpen("MenuPlay"));
   Step(0.6);
   Shot("de-level-start");
-  EXPECT_EQ(PopupText("MenuPlay", "Image/Title/Text"), "Level");
-  EXPECT_EQ(PopupText("MenuPlay", "Image/Play/Label"), "Spielen");
-  EXPECT_EQ(PopupText("MenuPlay", "Image/Boosters/Boost1/Name"), "Pakete");
+  EXPECT_EQ(Text("MenuPlay", "Image/Title/Text"), "Level");
+  EXPECT_EQ(Text("MenuPlay", "Image/Play/Label"), "Spielen");
+  EXPECT_EQ(Text("MenuPlay", "Image/Boosters/Boost1/Name"), "Pakete");
 
   SceneObject* play = MenuReference::Popup("MenuPlay")->Find("Image/Play");
   const Vec2 at = play->GetComponent<RectTransform>()->ScreenRect().Center();
@@ -102,22 +68,22 @@ TEST_F(GermanScreensTest, TheLevelStartTheGameScreenAndTheContinueOfferSpeakGerm
   // The offer's title says what ran out: the moves, the time or a bomb.
   ReachOffer(false);
   Shot("de-continue-offer");
-  EXPECT_EQ(PopupText("PreFailed", "Banner/Title/Text"), "Keine Züge mehr!");
-  EXPECT_EQ(PopupText("PreFailed", "Banner/Buttons/GiveUp/Label"), "Aufgeben");
+  EXPECT_EQ(Text("PreFailed", "Banner/Title/Text"), "Keine Züge mehr!");
+  EXPECT_EQ(Text("PreFailed", "Banner/Buttons/GiveUp/Label"), "Aufgeben");
   MenuReference::Popup("PreFailed")->SetActive(false);
   LevelManager::THIS->levelData->limitType = LIMIT::TIME;
   ReachOffer(false);
-  EXPECT_EQ(PopupText("PreFailed", "Banner/Title/Text"), "Keine Zeit mehr!");
+  EXPECT_EQ(Text("PreFailed", "Banner/Title/Text"), "Keine Zeit mehr!");
   MenuReference::Popup("PreFailed")->SetActive(false);
   ReachOffer(true);
-  EXPECT_EQ(PopupText("PreFailed", "Banner/Title/Text"), "Eine Bombe ist explodiert!");
+  EXPECT_EQ(Text("PreFailed", "Banner/Title/Text"), "Eine Bombe ist explodiert!");
   MenuReference::Popup("PreFailed")->SetActive(false);
 
   MenuReference::Show("MenuComplete");
   Step(1);
   Shot("de-result");
-  EXPECT_EQ(PopupText("MenuComplete", "Image/Title/Text"), "Level geschafft!");
-  EXPECT_EQ(PopupText("MenuComplete", "Image/Next/Label"), "Weiter");
+  EXPECT_EQ(Text("MenuComplete", "Image/Title/Text"), "Level geschafft!");
+  EXPECT_EQ(Text("MenuComplete", "Image/Next/Label"), "Weiter");
   MenuReference::Hide("MenuComplete");
 
   // A language picked during play shows on the game screen at once.

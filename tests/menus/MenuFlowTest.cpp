@@ -1,6 +1,6 @@
 // The popups of the game scene with the shipped templates: the level start, the result, the
 // continue offer and the pause menu, stepped by hand.
-#include <gtest/gtest.h>
+#include "menus/GameSceneTest.h"
 
 #include <cstdlib>
 
@@ -33,40 +33,11 @@
 namespace cascade {
 namespace {
 
-class MenuFlowTest : public ::testing::Test {
+class MenuFlowTest : public test::GameSceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(session.Init(ShippedData()));
-    std::string error;
-    ASSERT_TRUE(OpenStart(session.world(), "", 0, error)) << error;
-    Step(0.1);
-  }
-  void Step(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) session.Step();
-  }
-  /// Steps until `done` or `seconds` of game time passed; whether it came true.
-  template <class F>
-  bool StepUntil(F done, double seconds = 30) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      session.Step();
-    }
-    return done();
-  }
+  void SetUp() override { OpenScene(); }
   static LevelManager& lm() { return *LevelManager::THIS; }
   static GameState state() { return LevelManager::GetGameStatus(); }
-  SceneObject* Popup(const std::string& name) { return MenuReference::Popup(name); }
-  bool Open(const std::string& name) { return MenuReference::IsOpen(name); }
-  /// A press and release at the centre of the object at `path` under the popup.
-  void Click(const std::string& popup, const std::string& path) {
-    SceneObject* o = Popup(popup)->Find(path);
-    ASSERT_NE(o, nullptr) << popup << "/" << path;
-    const Vec2 at = o->GetComponent<RectTransform>()->ScreenRect().Center();
-    Input::FeedPointerDown(at);
-    session.Step();
-    Input::FeedPointerUp(at);
-    session.Step();
-  }
 
   /// Starts level 1 in the scene and steps until it plays.
   void ReachPlay() {
@@ -83,23 +54,6 @@ class MenuFlowTest : public ::testing::Test {
     ASSERT_TRUE(StepUntil([&] { return Open("PreFailed"); }, 5));
     Step(0.7);
     ASSERT_EQ(Popup("PreFailed")->GetComponent<Animator>()->speed, 0);
-  }
-  /// The text of the label at `path` under the popup.
-  std::string Text(const std::string& popup, const std::string& path) {
-    SceneObject* o = Popup(popup)->Find(path);
-    return o && o->GetComponent<UIText>() ? o->GetComponent<UIText>()->text : "<none>";
-  }
-
-  /// With CASCADE_SHOTS set to a folder, the frame is drawn into <folder>/<name>.png: the
-  /// pictures of the popups that only the map opens.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("CASCADE_SHOTS");
-    if (!dir) return;
-    std::string error;
-    auto front = FrontEnd::Create({.headless = true}, error);
-    ASSERT_TRUE(front) << error;
-    front->Draw(session.world());
-    EXPECT_TRUE(front->SavePNG(std::string(dir) + "/" + name + ".png", error)) << error;
   }
 
   /// A press and release on the map marker of `level`, where the map camera shows it.
@@ -128,8 +82,6 @@ class MenuFlowTest : public ::testing::Test {
     const LevelsMap* map = LevelsMap::_instance;
     return map && map->CharacterLevel ? map->CharacterLevel->Number : 0;
   }
-
-  HeadlessSession session;
 };
 
 /// Entries of `state` since the first ask, counted by an ad moment set up for it.

@@ -1,6 +1,6 @@
 // The daily reward and the prize wheel in the game scene with the shipped templates, on a
 // server clock the test sets, stepped by hand.
-#include <gtest/gtest.h>
+#include "menus/GameSceneTest.h"
 
 #include "Game.h"
 #include "HeadlessSession.h"
@@ -29,44 +29,26 @@ namespace {
 constexpr DateTime kNow = 1'773'489'600;  // 2026-03-14 12:00:00, a Saturday
 constexpr int64_t kDay = 86400;
 
-class RewardsFlowTest : public ::testing::Test {
+class RewardsFlowTest : public test::GameSceneTest {
  protected:
   /// Opens the game scene with `prefs` already stored, the clock reading kNow.
   void Open(const std::function<void()>& prefs = {}) {
     ServerTime::Reset();
     ServerTime::deviceClock = [] { return kNow; };
-    ASSERT_TRUE(session.Init(ShippedData()));
+    prefs_ = prefs;
+    OpenScene();
+  }
+  using GameSceneTest::Open;  // whether a popup is open
+  void BeforeStart() override {
     PlayerPrefs::DeleteAll();
-    if (prefs) prefs();
-    std::string error;
-    ASSERT_TRUE(OpenStart(session.world(), "", 0, error)) << error;
+    if (prefs_) prefs_();
+  }
+  void AfterStart() override {
     // Whether or not the endpoint answered, the clock reads kNow from here on.
     ServerTime::serverTime = kNow;
     ServerTime::dateReceived = true;
-    Step(0.1);
   }
   void TearDown() override { ServerTime::deviceClock = nullptr; }
-  void Step(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) session.Step();
-  }
-  template <class F>
-  bool StepUntil(F done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      if (done()) return true;
-      session.Step();
-    }
-    return done();
-  }
-  void Click(const std::string& popup, const std::string& path) {
-    SceneObject* o = MenuReference::Popup(popup)->Find(path);
-    ASSERT_NE(o, nullptr) << popup << "/" << path;
-    const Vec2 at = o->GetComponent<RectTransform>()->ScreenRect().Center();
-    Input::FeedPointerDown(at);
-    session.Step();
-    Input::FeedPointerUp(at);
-    session.Step();
-  }
-  static bool Open(const char* name) { return MenuReference::IsOpen(name); }
   static DailyReward& Daily() {
     return *MenuReference::Popup("Daily")->GetComponent<DailyReward>();
   }
@@ -78,7 +60,7 @@ class RewardsFlowTest : public ::testing::Test {
     return bar ? bar->gameObject()->Find("Bar/Wheel") : nullptr;
   }
 
-  HeadlessSession session;
+  std::function<void()> prefs_;
 };
 
 TEST_F(RewardsFlowTest, NewServerDayOffersTheNextCardAndPaysItOnce) {

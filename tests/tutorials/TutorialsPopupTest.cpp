@@ -1,5 +1,5 @@
 // The shipped tutorials popup in the game scene: opened from the settings, paged by its arrows.
-#include <gtest/gtest.h>
+#include "menus/GameSceneTest.h"
 
 #include <string>
 
@@ -15,27 +15,14 @@
 namespace cascade {
 namespace {
 
-class TutorialsPopupTest : public ::testing::Test {
+class TutorialsPopupTest : public test::GameSceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(session.Init(ShippedData()));
-    std::string error;
-    ASSERT_TRUE(OpenStart(session.world(), "", 0, error)) << error;
-    Step(0.1);
-  }
-  void Step(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) session.Step();
-  }
-  void Click(const std::string& popup, const std::string& path) {
-    SceneObject* o = MenuReference::Popup(popup)->Find(path);
-    ASSERT_NE(o, nullptr) << popup << "/" << path;
-    const Vec2 at = o->GetComponent<RectTransform>()->ScreenRect().Center();
-    Input::FeedPointerDown(at);
-    session.Step();
-    Input::FeedPointerUp(at);
+  void SetUp() override { OpenScene(); }
+  /// A press on the element, and time for the popup it opens or turns.
+  void Press(const std::string& popup, const std::string& path) {
+    Click(popup, path);
     Step(0.5);
   }
-  HeadlessSession session;
 };
 
 TEST_F(TutorialsPopupTest, TheSettingsOpenThePagesAndTheArrowsTurnThem) {
@@ -44,7 +31,7 @@ TEST_F(TutorialsPopupTest, TheSettingsOpenThePagesAndTheArrowsTurnThem) {
   EXPECT_FALSE(popup->activeSelf()) << "hidden until asked for";
   MenuReference::Show("Settings");
   Step(0.5);
-  Click("Settings", "Image/HowToPlay");
+  Press("Settings", "Image/HowToPlay");
   EXPECT_FALSE(MenuReference::Popup("Settings")->activeSelf());
   ASSERT_TRUE(popup->activeSelf());
 
@@ -52,11 +39,11 @@ TEST_F(TutorialsPopupTest, TheSettingsOpenThePagesAndTheArrowsTurnThem) {
   ASSERT_NE(pages, nullptr);
   ASSERT_GT(pages->tutorials.size(), 2u);
   EXPECT_TRUE(pages->tutorials[0]->activeSelf());
-  Click("Tutorials", "Image/Next");
+  Press("Tutorials", "Image/Next");
   EXPECT_EQ(pages->i, 1);
   EXPECT_TRUE(pages->tutorials[1]->activeSelf());
   EXPECT_FALSE(pages->tutorials[0]->activeSelf());
-  Click("Tutorials", "Image/Back");
+  Press("Tutorials", "Image/Back");
   EXPECT_EQ(pages->i, 0);
 }
 
