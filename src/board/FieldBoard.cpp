@@ -9,6 +9,7 @@
 #include "board/EntryMasks.h"
 #include "board/FieldDecorations.h"
 #include "board/MarmaladeCombines.h"
+#include "common/LiveList.h"
 #include "core/LevelManager.h"
 #include "items/IColorableComponent.h"
 #include "items/ILongDestroyable.h"
@@ -499,8 +500,14 @@ std::vector<Item*> FieldBoard::GetAllExtaItems() const {
 
 bool FieldBoard::DestroyingItemsExist() const {
   if (!World::HasCurrent()) return false;
-  for (ILongDestroyable* d : World::Current().FindObjectsOfType<ILongDestroyable>())
+  const World* world = &World::Current();
+  // The few such pieces, not every component of the world.
+  for (ILongDestroyable* d : LiveList<ILongDestroyable>::All()) {
+    const auto* c = dynamic_cast<const Component*>(d);
+    if (!c || !c->gameObject() || c->gameObject()->world() != world || !c->isActiveAndEnabled())
+      continue;
     if (!d->IsAnimationFinished() && d->CanBeStarted()) return true;
+  }
   return false;
 }
 

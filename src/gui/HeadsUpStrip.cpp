@@ -328,7 +328,8 @@ void HeadsUpStrip::LateUpdate() {
   }
   // The targets shown stand side by side in the middle of their room.
   if (SceneObject* slots = targets_.get()) {
-    std::vector<SceneObject*> shown;
+    std::vector<SceneObject*>& shown = shown_;
+    shown.clear();
     for (const auto& child : slots->children())
       if (child->activeSelf()) shown.push_back(child.get());
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -339,12 +340,21 @@ void HeadsUpStrip::LateUpdate() {
     }
   }
   const bool timed = data->limitType == LIMIT::TIME;
-  limitCaption_->text = timed ? LocalizationManager::GetText(TextIndex::TimeLabel, "Time")
-                              : LocalizationManager::GetText(TextIndex::MovesLabel, "Moves");
+  LimitTexts& texts = limitTexts_;
+  if (!texts.known || texts.timed != timed || texts.language != language_) {
+    texts.known = true;
+    texts.timed = timed;
+    texts.language = language_;
+    texts.caption = timed ? LocalizationManager::GetText(TextIndex::TimeLabel, "Time")
+                          : LocalizationManager::GetText(TextIndex::MovesLabel, "Moves");
+    texts.banner = timed
+                       ? LocalizationManager::GetText(TextIndex::OutOfTimeBanner, "Out of time")
+                       : LocalizationManager::GetText(TextIndex::OutOfMovesBanner, "Out of moves");
+  }
+  if (limitCaption_->text != texts.caption) limitCaption_->text = texts.caption;
   if (SceneObject* failed = failedWord_.get())
     if (UIText* t = failed->GetComponentInChildren<UIText>(true))
-      t->text = timed ? LocalizationManager::GetText(TextIndex::OutOfTimeBanner, "Out of time")
-                      : LocalizationManager::GetText(TextIndex::OutOfMovesBanner, "Out of moves");
+      if (t->text != texts.banner) t->text = texts.banner;
 }
 
 }  // namespace cascade

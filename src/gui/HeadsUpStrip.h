@@ -49,6 +49,15 @@ class HeadsUpStrip : public Component {
   std::string language_;
   UIText* Caption(UIText* label, int32_t index, const std::string& builtIn);
   bool wasPlaying_ = false;
+  /// The limit's caption and out-of-limit banner text, shown every frame and looked up again
+  /// only when the language or the kind of limit changes.
+  struct LimitTexts {
+    bool known = false;
+    bool timed = false;
+    std::string language, caption, banner;
+  };
+  LimitTexts limitTexts_;
+  std::vector<SceneObject*> shown_;  ///< this frame's shown target slots; kept for its capacity
 };
 
 }  // namespace cascade

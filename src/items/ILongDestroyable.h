@@ -2,6 +2,8 @@
 // A destruction that waits for a long second animation before it ends.
 #include <functional>
 
+#include "common/LiveList.h"
+
 namespace cascade {
 
 /// Contract of a destruction with a long second animation. The field collects every live
@@ -16,6 +18,9 @@ class ILongDestroyable {
   virtual bool CanBeStarted() = 0;
   virtual bool IsAnimationFinished() = 0;
   virtual int GetPriority() = 0;
+
+ private:
+  LiveList<ILongDestroyable> live_{this};
 };
 
 }  // namespace cascade

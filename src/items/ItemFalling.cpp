@@ -313,7 +313,14 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
       const Vec2 here = transform().position();
       const Vec2 leg = Vec2(destPos) - Vec2(startPos);
       const Vec2 dir = leg.Normalized();
-      if (Square* own = square.get(); own && leg.SqrMagnitude() > 0) {
+      const Square* lane = square.get();
+      // Only a leg down the lane to the piece's own square can be held: asked before the probe,
+      // which costs far more.
+      const bool holdable =
+          lane && leg.SqrMagnitude() > 0 &&
+          (Vec2(destPos) - Vec2(SquarePos(lane))).SqrMagnitude() < Square::kDirectionEpsilon &&
+          Square::SameDirection(dir, lane->direction);
+      if (holdable) {
         const auto hits =
             Physics2D::RaycastAll(here - dir * kProbeBehind, dir, kProbeLength, itemMask, 2);
         Item* ahead = nullptr;
@@ -327,10 +334,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
             break;
           }
         }
-        const bool toOwnSquare =
-            (Vec2(destPos) - Vec2(SquarePos(own))).SqrMagnitude() < Square::kDirectionEpsilon;
-        if (ahead && ahead->falling && toOwnSquare && Square::SameDirection(dir, own->direction) &&
-            ShouldSkipItem(ahead)) {
+        if (ahead && ahead->falling && ShouldSkipItem(ahead)) {
           held = true;
           startPos = transform().position();
           distance = Vec2::Distance(startPos, destPos);

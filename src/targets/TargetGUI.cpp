@@ -106,10 +106,13 @@ Routine TargetGUI::Pulse(Ref<SceneObject> star) {
 
 Vec2 TargetGUI::GetTargetGUIPosition(const std::string& spriteName) {
   if (!World::HasCurrent()) return {};
-  const std::vector<TargetGUI*> slots = World::Current().FindObjectsOfType<TargetGUI>(true);
-  if (slots.empty()) return {};
-  const TargetGUI* found = slots.front();
-  for (const TargetGUI* slot : slots) {
+  const World* world = &World::Current();
+  // The slots alone, in the world's order, not every component of the world.
+  const TargetGUI* found = nullptr;
+  const TargetGUI* first = nullptr;
+  for (const TargetGUI* slot : LiveList<TargetGUI>::All()) {
+    if (!slot->gameObject() || slot->gameObject()->world() != world) continue;
+    if (!first) first = slot;
     const UIImage* img = slot->image.get();
     if (slot->gameObject()->activeInHierarchy() && img && img->sprite &&
         img->sprite->name == spriteName) {
@@ -117,6 +120,8 @@ Vec2 TargetGUI::GetTargetGUIPosition(const std::string& spriteName) {
       break;
     }
   }
+  if (!found) found = first;
+  if (!found) return {};
   const Vec3 at = found->transform().position();
   const Camera* camera = Camera::main();
   return camera ? camera->ScreenToWorldPoint({at.x, at.y}) : Vec2{at.x, at.y};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/LiveList.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -45,6 +46,8 @@ class TargetGUI : public Component {
  private:
   Routine CheckLoop();
   Routine Pulse(Ref<SceneObject> star);
+
+  LiveList<TargetGUI> live_{this};
 };
 
 /// The panel: fills its slots from the level's targets once the level is loaded.

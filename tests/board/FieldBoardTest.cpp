@@ -11,6 +11,7 @@
 #include "board/BoardTestData.h"
 #include "board/FieldBoard.h"
 #include "board/Square.h"
+#include "items/ItemMulticolor.h"
 #include "level/ScriptableLevelManager.h"
 #include "platform/Rendering.h"
 #include "platform/World.h"
@@ -392,6 +393,28 @@ TEST_F(FieldBoardTest, BlockLayersAreStackedFromTheCellDefinition) {
   EXPECT_EQ(f->CountSquaresByType("SolidBlock"), 5);
   EXPECT_EQ(f->CountSquaresByType("JellyBlock"), 2);
   EXPECT_EQ(f->CountSquaresByType("NoSuchBlock"), 0);
+}
+
+TEST(FieldBoardLongDestructions, OnlyAnActiveOneOfTheCurrentWorldCounts) {
+  World older;
+  SceneObject* elsewhere = older.CreateObject("Bomb");
+  elsewhere->AddComponent<ItemMulticolor>()->longDestroying = true;
+  World world;
+  FieldBoard* field = world.CreateObject("Field")->AddComponent<FieldBoard>();
+  EXPECT_FALSE(field->DestroyingItemsExist()) << "another world's wipe";
+
+  SceneObject* bomb = world.CreateObject("Bomb");
+  auto* kind = bomb->AddComponent<ItemMulticolor>();
+  EXPECT_FALSE(field->DestroyingItemsExist());
+  kind->longDestroying = true;
+  EXPECT_TRUE(field->DestroyingItemsExist());
+  bomb->SetActive(false);
+  EXPECT_FALSE(field->DestroyingItemsExist()) << "a pooled piece waits inactive";
+  bomb->SetActive(true);
+  EXPECT_TRUE(field->DestroyingItemsExist());
+  world.Destroy(bomb);
+  world.Frame(0.01);
+  EXPECT_FALSE(field->DestroyingItemsExist());
 }
 
 // ---- Built from the shipped templates -------------------------------------------------------
