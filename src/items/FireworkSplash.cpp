@@ -75,6 +75,14 @@ void FireworkSplash::MakeParticles() {
 
 void FireworkSplash::OnEnable() {
   Restart();
+  if (World* world = gameObject() ? gameObject()->world() : nullptr)
+    placeHook_ = world->AddHook(FramePhase::BeforeDraw, [this] { PlaceAll(); });
+}
+
+void FireworkSplash::OnDisable() {
+  if (World* world = gameObject() ? gameObject()->world() : nullptr; world && placeHook_)
+    world->RemoveHook(placeHook_);
+  placeHook_ = 0;
 }
 
 void FireworkSplash::OnTakenFromPool() {
@@ -123,7 +131,6 @@ void FireworkSplash::Restart() {
       if (SpriteRenderer* sr = p.renderer.get())
         sr->sprite = particleSprites[static_cast<size_t>(
             Random::Range(0, static_cast<int>(particleSprites.size())))];
-    Place(p, 0);
   }
 }
 
@@ -153,10 +160,13 @@ void FireworkSplash::Place(Particle& p, float t) const {
   sr->color.a = 1.f - fade * fade;
 }
 
+void FireworkSplash::PlaceAll() {
+  for (Particle& p : particles_) Place(p, elapsed_);
+}
+
 void FireworkSplash::Update() {
   if (finished_) return;
   elapsed_ += Time::deltaTime;
-  for (Particle& p : particles_) Place(p, elapsed_);
   if (elapsed_ >= lifetime) Finish();
 }
 

@@ -43,6 +43,7 @@ class FireworkSplash : public Component, public IColorChangable, public IPoolabl
   void Read(RecordReader& r, TemplateContext& ctx) override;
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   void OnColorChanged(int32_t color) override;
@@ -65,11 +66,14 @@ class FireworkSplash : public Component, public IColorChangable, public IPoolabl
 
   void MakeParticles();
   void Place(Particle& p, float t) const;
+  /// Every particle where it stands now: only a picture shows them, so a drawn frame asks.
+  void PlaceAll();
   void Finish();
 
   std::vector<Particle> particles_;
   float elapsed_ = 0;
   bool finished_ = false;
+  unsigned long placeHook_ = 0;  ///< the world's BeforeDraw hook while enabled, else 0
   int32_t color_ = -1;
 };
 

@@ -17,6 +17,9 @@ enum class FramePhase {
   Input,      ///< once per frame, before Update (input edges, web answers)
   Tweens,     ///< after LateUpdate
   Draw,       ///< after tweens (the front end draws here)
+  /// Run by a front end just before it reads the scene for a picture: work whose only effect
+  /// is what a picture shows waits here, so frames nobody draws (headless play) skip it.
+  BeforeDraw,
 };
 
 /// Owns the scene and runs frames. One world is current at a time (World::Current()); the
@@ -57,6 +60,8 @@ class World {
   HookId AddHook(FramePhase phase, std::function<void()> fn, const void* key = nullptr);
   void RemoveHook(HookId id);
   bool HasHook(const void* key) const;
+  /// What a front end calls before it reads the scene to draw it: the BeforeDraw hooks.
+  void PrepareDraw() { RunHooks(FramePhase::BeforeDraw); }
 
   /// An active object by name, or by path from a root ("Canvas/Menu").
   SceneObject* Find(std::string_view nameOrPath) const;

@@ -1,6 +1,7 @@
 // The presentation of a match: the shard burst, the floating score, the masks over the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,13 @@ TEST_F(EffectsTest, MatchedPieceBurstsInItsColourAndTheBurstGoesBackToThePool) {
   EXPECT_EQ(shards, splash->count);
   const Vec2 at = splash->transform().position();
   EXPECT_NEAR(at.x, At(1, 1)->transform().position().x, 1e-4);
+  // Shards are placed for a picture: one drawn mid-burst shows them thrown out.
+  Seconds(splash->lifetime / 2);
+  world.PrepareDraw();
+  float spread = 0;
+  for (SpriteRenderer* r : splash->gameObject()->GetComponentsInChildren<SpriteRenderer>())
+    spread = std::max(spread, Vec2(r->transform().localPosition).Magnitude());
+  EXPECT_GT(spread, 0.5f);
 
   Seconds(splash->lifetime);
   EXPECT_TRUE(splash->Finished());

@@ -81,6 +81,7 @@ void SceneDrawer::Collect(SceneObject* obj) {
 }
 
 void SceneDrawer::Draw(World& world) {
+  world.PrepareDraw();
   items_.clear();
   masks_.clear();
   canvases_.clear();
