@@ -262,7 +262,8 @@ class TemplateBuilder {
     const std::string& type = typeValue->get_ref<const std::string&>();
     cr.Ignore("comment");
     // The n-th entry of a type over a template re-reads the n-th component of that type.
-    auto count = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == type; });
+    auto count =
+        std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == type; });
     if (count == seen.end()) count = seen.insert(seen.end(), {type, 0});
     size_t nth = count->second++;
     Component* c = nullptr;

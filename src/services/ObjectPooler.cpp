@@ -96,8 +96,7 @@ SceneObject* ObjectPooler::CreateCopy(const ObjectPoolItem& entry, SceneObject* 
   if (!gameObject() || !gameObject()->world()) return nullptr;
   // A template that failed to build fails every time: it is reported once and not tried again.
   if (!templateErrors_.empty() && failedTemplates_.count(entry.objectToPool)) return nullptr;
-  SceneObject* copy =
-      Instantiate(entry.objectToPool, parent ? parent : PoolParent(entry.poolName));
+  SceneObject* copy = Instantiate(entry.objectToPool, parent ? parent : PoolParent(entry.poolName));
   if (!copy) {
     failedTemplates_.insert(entry.objectToPool);
     const std::string error = Templates::LastError();
