@@ -71,14 +71,17 @@ bool HeadlessSession::Init(const Options& o) {
   TutorialManager::showTutorials = showTutorials;
   // The first problem is the session's answer (the tool prints it as its one line); warnings
   // that follow from it are not repeated, later errors and the tool's own lines are printed.
-  previousSink_ = Log::SetSink([this](const LogEntry& e) {
-    if (e.level == LogLevel::Trace) return Log::PrintToStandardError(e);
-    if (error_.empty()) {
-      error_ = e.message;
-      return;
-    }
-    if (e.level == LogLevel::Error) Log::PrintToStandardError(e);
-  });
+  // Traces go to the default printing, so none is made unless traces are switched on.
+  previousSink_ = Log::SetSink(
+      [this](const LogEntry& e) {
+        if (e.level == LogLevel::Trace) return Log::PrintToStandardError(e);
+        if (error_.empty()) {
+          error_ = e.message;
+          return;
+        }
+        if (e.level == LogLevel::Error) Log::PrintToStandardError(e);
+      },
+      /*takesTraces=*/false);
   sinkSet_ = true;
   return true;
 }

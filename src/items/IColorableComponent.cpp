@@ -32,8 +32,8 @@ IColorableComponent::IColorableComponent() : identityHash_(NextIdentityHash()) {
 
 void IColorableComponent::Read(RecordReader& r, TemplateContext& ctx) {
   r.Read("color", color);
-  nlohmann::json sets;
-  if (r.Read("Sprites", sets)) {
+  if (const nlohmann::json* value = r.Value("Sprites")) {
+    const nlohmann::json& sets = *value;
     if (!sets.is_array()) r.FailAt("Sprites", "expected an array of sprite sets");
     Sprites.clear();
     for (size_t i = 0; i < sets.size(); ++i) {

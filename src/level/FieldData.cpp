@@ -95,8 +95,8 @@ void FieldData::Read(RecordReader& r) {
   if (layers < 0) r.FailAt("layers", "expected 0 or more");
 
   // Cells are read by hand so that a null slot reads as a hole, as editors leave them.
-  nlohmann::json cells;
-  if (r.Read("levelSquares", cells)) {
+  if (const nlohmann::json* value = r.Value("levelSquares")) {
+    const nlohmann::json& cells = *value;
     if (!cells.is_array()) r.FailAt("levelSquares", "expected an array");
     levelSquares.assign(cells.size(), SquareBlocks{});
     for (size_t i = 0; i < cells.size(); ++i) {

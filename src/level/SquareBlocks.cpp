@@ -53,8 +53,8 @@ void SquareBlocks::Read(RecordReader& r) {
     guiRect = {rect[0], rect[1], rect[2], rect[3]};
   }
   r.Read("item", item);
-  nlohmann::json walls;
-  if (r.Read("separatorIndexes", walls)) {
+  if (const nlohmann::json* value = r.Value("separatorIndexes")) {
+    const nlohmann::json& walls = *value;
     if (!walls.is_array() || walls.size() != 4) {
       r.FailAt("separatorIndexes", "expected four true/false values (left, right, top, bottom)");
     }

@@ -45,8 +45,9 @@ void CombinePatterns::Read(RecordReader& r) {
                 {"NONE", "MULTICOLOR", "MARMALADE", "PACKAGE", "VERTICAL_STRIPED",
                  "HORIZONTAL_STRIPED", "INGREDIENT", "SPIRAL", "TimeBomb"});
   r.Read("priority", priority);
-  nlohmann::json grids;
-  if (!r.Read("matrix", grids)) return;
+  const nlohmann::json* value = r.Value("matrix");
+  if (!value) return;
+  const nlohmann::json& grids = *value;
   const std::string field = r.path().empty() ? "matrix" : r.path() + ".matrix";
   if (!grids.is_array()) throw DataError(r.file(), field, "expected an array of grids");
   matrix.clear();

@@ -42,6 +42,8 @@ void Component::StopCoroutine(const Coroutine& c) {
 }
 
 void Component::StopAllCoroutines() {
+  // Most components own no routine: answered here, without reaching for the scheduler.
+  if (routines_ == 0) return;
   if (owner_ && owner_->world()) owner_->world()->scheduler().StopAll(this);
 }
 

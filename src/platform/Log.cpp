@@ -8,6 +8,7 @@ namespace {
 
 struct LogState {
   Log::Sink sink;
+  bool sinkTakesTraces = true;
   bool traces = false;
 };
 
@@ -28,6 +29,7 @@ void Log::PrintToStandardError(const LogEntry& e) {
 }
 
 void Log::Write(LogLevel level, std::string_view source, std::string message) {
+  if (level == LogLevel::Trace && !TracesWanted()) return;
   LogEntry e{level, std::string(source), std::move(message)};
   if (const Sink& sink = State().sink)
     sink(e);
@@ -35,7 +37,8 @@ void Log::Write(LogLevel level, std::string_view source, std::string message) {
     PrintToStandardError(e);
 }
 
-Log::Sink Log::SetSink(Sink sink) {
+Log::Sink Log::SetSink(Sink sink, bool takesTraces) {
+  State().sinkTakesTraces = takesTraces;
   return std::exchange(State().sink, std::move(sink));
 }
 
@@ -44,7 +47,7 @@ void Log::SetTraces(bool on) {
 }
 
 bool Log::TracesWanted() {
-  return State().traces || State().sink;
+  return State().traces || (State().sink && State().sinkTakesTraces);
 }
 
 LogCapture::LogCapture() {

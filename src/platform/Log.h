@@ -35,8 +35,10 @@ class Log {
     Write(LogLevel::Error, source, std::move(message));
   }
 
-  /// Puts `sink` in place (none: the default) and returns the one it replaces.
-  static Sink SetSink(Sink sink);
+  /// Puts `sink` in place (none: the default) and returns the one it replaces. A sink that
+  /// hands traces to the default printing passes `takesTraces` false: traces are then made
+  /// only when traces are switched on.
+  static Sink SetSink(Sink sink, bool takesTraces = true);
   /// Whether the default sink prints traces too.
   static void SetTraces(bool on);
   /// Whether a trace would go anywhere: callers skip building costly trace text otherwise.

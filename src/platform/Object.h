@@ -18,19 +18,17 @@ uint32_t AcquireLifeSlot();
 void ReleaseLifeSlot(uint32_t slot);
 }  // namespace detail
 
-/// Base of everything that lives in a scene (scene objects and components). Holds the token that
-/// weak handles watch; the token dies with the object.
+/// Base of everything that lives in a scene (scene objects and components). Holds the slot that
+/// weak handles watch; the slot moves on when the object goes.
 class Object {
  public:
   Object()
-      : alive_(std::make_shared<char>(0)),
-        lifeSlot_(detail::AcquireLifeSlot()),
+      : lifeSlot_(detail::AcquireLifeSlot()),
         lifeGeneration_(detail::g_lifeGenerations[lifeSlot_]) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { detail::ReleaseLifeSlot(lifeSlot_); }
 
-  std::weak_ptr<char> LifeToken() const { return alive_; }
   /// True once Destroy was called; the object still exists until the end of the frame.
   bool IsDestroying() const { return destroying_; }
 
@@ -40,7 +38,6 @@ class Object {
  private:
   template <class T>
   friend class Ref;
-  std::shared_ptr<char> alive_;
   uint32_t lifeSlot_;
   uint32_t lifeGeneration_;
 };

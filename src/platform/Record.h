@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -58,21 +59,29 @@ class RecordReader {
   const std::string& file() const { return file_; }
   const std::string& path() const { return path_; }
   const nlohmann::json& json() const { return json_; }
-  bool Has(const char* key) const { return json_.contains(key); }
+  bool Has(const char* key) const { return json_.contains(Key(key)); }
 
   /// Reads `key` into `out` when present; a missing key keeps the default already in `out`.
   template <class T>
   bool Read(const char* key, T& out) {
-    auto it = json_.find(key);
+    auto it = json_.find(Key(key));
     if (it == json_.end()) return false;
     Know(it.key());
     // The field's path is only spelled out for an error: most values are read as they stand.
     if (!ReadPlain(*it, out)) Convert(*it, out, Join(path_, key));
     return true;
   }
+  /// The value at `key` as it stands, marked as read, or null when absent: for values a record
+  /// checks by hand, without copying them.
+  const nlohmann::json* Value(const char* key) {
+    auto it = json_.find(Key(key));
+    if (it == json_.end()) return nullptr;
+    Know(it.key());
+    return &*it;
+  }
   /// Marks keys that are allowed but not read (comments, editor-only values).
   void Ignore(const char* key) {
-    if (auto it = json_.find(key); it != json_.end()) Know(it.key());
+    if (auto it = json_.find(Key(key)); it != json_.end()) Know(it.key());
   }
   /// Rejects keys that were not read.
   void Finish() const {
@@ -97,6 +106,9 @@ class RecordReader {
   }
 
  private:
+  // Keys are looked up as views: a walk of the record's keys does not measure the key again at
+  // every step.
+  static std::string_view Key(const char* key) { return key; }
   static std::string Join(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
   }

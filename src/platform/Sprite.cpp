@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -22,7 +23,8 @@ struct SheetEntry {
 };
 
 struct Registry {
-  std::map<std::string, std::shared_ptr<Sprite>> sprites;
+  // Asked for by name for every picture a template builds: by hash, not by string compares.
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
   bool indexed = false;
   std::map<std::string, SheetEntry> sheetEntries;
   std::vector<std::string> unreadableFiles;  ///< errors of description files met while indexing

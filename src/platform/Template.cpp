@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -18,7 +20,8 @@ namespace cascade {
 namespace {
 
 struct Registry {
-  std::map<std::string, Templates::Factory> factories;
+  // Looked up for every component a template builds: by hash, not by a walk of string compares.
+  std::unordered_map<std::string, Templates::Factory> factories;
   bool engineRegistered = false;
   // Parsed template files by resource path, valid for the data roots they were found in.
   std::map<std::string, std::shared_ptr<const JsonResource>> cache;
@@ -39,8 +42,14 @@ std::string Join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
 }
 
+// "path.list[i]", spelled into one string: every node and component of a build takes one.
 std::string Indexed(const std::string& path, const char* list, size_t i) {
-  return Join(path, std::string(list) + "[" + std::to_string(i) + "]");
+  const std::string index = std::to_string(i);
+  std::string out;
+  out.reserve(path.size() + std::char_traits<char>::length(list) + index.size() + 3);
+  if (!path.empty()) out.append(path).push_back('.');
+  out.append(list).append(1, '[').append(index).push_back(']');
+  return out;
 }
 
 // The last part of a resource path: the default name of a template's root.
@@ -158,7 +167,9 @@ class TemplateBuilder {
   }
 
  private:
-  using Typed = std::vector<std::pair<std::string, Component*>>;  // components by type name
+  // Components by type name; the names are the templates' own strings, which `held_` keeps.
+  using Typed = std::vector<std::pair<std::string_view, Component*>>;
+  using Seen = std::vector<std::pair<std::string_view, size_t>>;  // entries read per type
 
   SceneObject* BuildNode(const nlohmann::json& node, const std::string& file,
                          const std::string& path, SceneObject* parent, TemplateContext* ctx,
@@ -206,7 +217,7 @@ class TemplateBuilder {
     if (r.Has("components")) {
       const auto& list = r.json()["components"];
       if (!list.is_array()) r.FailAt("components", "expected an array");
-      std::map<std::string, size_t> seen;
+      Seen seen;
       for (size_t i = 0; i < list.size(); ++i)
         ReadComponentEntry(list[i], file, Indexed(path, "components", i), obj, ctx, typed, seen);
     }
@@ -225,6 +236,7 @@ class TemplateBuilder {
                              bool top, Typed& typed) {
     auto res = LoadTemplate(templatePath);
     if (!res->ok) r.FailAt("template", res->error);
+    held_.push_back(res);
     for (const auto& f : files_)
       if (f == res->file) {
         std::string chain;
@@ -242,13 +254,18 @@ class TemplateBuilder {
 
   void ReadComponentEntry(const nlohmann::json& entry, const std::string& file,
                           const std::string& path, SceneObject* obj, TemplateContext* ctx,
-                          Typed& typed, std::map<std::string, size_t>& seen) {
+                          Typed& typed, Seen& seen) {
     RecordReader cr(entry, file, path);
-    std::string type;
-    if (!cr.Read("type", type)) cr.Fail("missing \"type\"");
+    const nlohmann::json* typeValue = cr.Value("type");
+    if (!typeValue) cr.Fail("missing \"type\"");
+    if (!typeValue->is_string()) cr.FailAt("type", "expected a string");
+    const std::string& type = typeValue->get_ref<const std::string&>();
     cr.Ignore("comment");
     // The n-th entry of a type over a template re-reads the n-th component of that type.
-    size_t nth = seen[type]++;
+    auto count =
+        std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == type; });
+    if (count == seen.end()) count = seen.insert(seen.end(), {type, 0});
+    size_t nth = count->second++;
     Component* c = nullptr;
     for (const auto& [typeName, comp] : typed)
       if (typeName == type && nth-- == 0) {
@@ -267,11 +284,13 @@ class TemplateBuilder {
   }
 
   static void ReadLayer(RecordReader& r, SceneObject* obj) {
-    nlohmann::json v;
-    if (!r.Read("layer", v)) return;
+    const nlohmann::json* value = r.Value("layer");
+    if (!value) return;
+    const nlohmann::json& v = *value;
     if (v.is_string()) {
-      int layer = LayerMask::NameToLayer(v.get<std::string>());
-      if (layer < 0) r.FailAt("layer", "unknown layer \"" + v.get<std::string>() + "\"");
+      const std::string& name = v.get_ref<const std::string&>();
+      int layer = LayerMask::NameToLayer(name);
+      if (layer < 0) r.FailAt("layer", "unknown layer \"" + name + "\"");
       obj->layer = layer;
     } else if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32) {
       obj->layer = v.get<int>();
@@ -281,8 +300,9 @@ class TemplateBuilder {
   }
 
   static bool ReadScale(RecordReader& r, Vec3& out) {
-    nlohmann::json v;
-    if (!r.Read("scale", v)) return false;
+    const nlohmann::json* value = r.Value("scale");
+    if (!value) return false;
+    const nlohmann::json& v = *value;
     auto num = [](const nlohmann::json& e) { return e.is_number(); };
     if (v.is_number()) {
       float s = v.get<float>();
@@ -327,6 +347,7 @@ class TemplateBuilder {
   std::vector<Top> tops_;
   std::vector<Context> contexts_;
   std::vector<std::string> files_;  // template files being expanded, outermost first
+  std::vector<std::shared_ptr<const JsonResource>> held_;  // the files this build reads
 };
 
 // ---- Templates ----

@@ -81,11 +81,12 @@ class TemplateContext {
 template <class E>
 bool ReadEnumField(RecordReader& r, const char* key, E& out,
                    std::initializer_list<const char*> names) {
-  nlohmann::json v;
-  if (!r.Read(key, v)) return false;
+  const nlohmann::json* value = r.Value(key);
+  if (!value) return false;
+  const nlohmann::json& v = *value;
   int i = 0;
   for (const char* n : names) {
-    if ((v.is_string() && v.get<std::string>() == n) ||
+    if ((v.is_string() && v.get_ref<const std::string&>() == n) ||
         (v.is_number_integer() && v.get<long long>() == i)) {
       out = static_cast<E>(i);
       return true;

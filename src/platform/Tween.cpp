@@ -30,7 +30,7 @@ struct Slot {
   Transform* transform = nullptr;
   cascade::Color* color = nullptr;  // a renderer's or a graphic's tint
   const Object* key = nullptr;      // what Kill(target) matches
-  std::weak_ptr<char> life;         // the target's token; expired means the target is gone
+  Ref<const Object> life;           // the target; empty once the target is gone
   bool hasLife = false;
   float from[4] = {}, to[4] = {};
   float duration = 0, delay = 0;
@@ -76,7 +76,7 @@ float Mix(const Slot& s, int i, float f) {
 }
 
 bool TargetGone(const Slot& s) {
-  return s.hasLife && s.life.expired();
+  return s.hasLife && !s.life;
 }
 
 void CaptureStart(Slot& s) {
@@ -278,7 +278,7 @@ Slot TransformSlot(Kind kind, Transform& t, float duration) {
   s.duration = duration;
   if (SceneObject* o = t.gameObject()) {
     s.key = o;
-    s.life = o->LifeToken();
+    s.life = o;
     s.hasLife = true;
   }
   return s;
@@ -290,7 +290,7 @@ Slot ColorSlot(Kind kind, cascade::Color& c, const Object& owner, float duration
   s.color = &c;
   s.duration = duration;
   s.key = &owner;
-  s.life = owner.LifeToken();
+  s.life = &owner;
   s.hasLife = true;
   return s;
 }
@@ -298,7 +298,7 @@ Slot ColorSlot(Kind kind, cascade::Color& c, const Object& owner, float duration
 void Tie(Slot& s, const Object* target) {
   if (!target) return;
   s.key = target;
-  s.life = target->LifeToken();
+  s.life = target;
   s.hasLife = true;
 }
 

@@ -78,8 +78,10 @@ void ObjectPooler::Fill() {
     const std::string key = entry.TemplateName();
     const auto have = std::count_if(pooledObjects.begin(), pooledObjects.end(),
                                     [&](const Ref<PoolBehaviour>& pb) { return pb->name == key; });
+    // The pool's folder is found once per entry: a search walks the whole scene.
+    SceneObject* parent = have < entry.amountToPool ? PoolParent(entry.poolName) : nullptr;
     for (auto n = have; n < entry.amountToPool; ++n)
-      if (!CreateCopy(entry)) break;  // a template that fails to build fails every time
+      if (!CreateCopy(entry, parent)) break;  // a template that fails to build fails every time
   }
 }
 
@@ -90,11 +92,11 @@ SceneObject* ObjectPooler::PoolParent(const std::string& name) {
   return world.CreateObject(wanted, wanted == rootPoolName ? nullptr : gameObject());
 }
 
-SceneObject* ObjectPooler::CreateCopy(const ObjectPoolItem& entry) {
+SceneObject* ObjectPooler::CreateCopy(const ObjectPoolItem& entry, SceneObject* parent) {
   if (!gameObject() || !gameObject()->world()) return nullptr;
   // A template that failed to build fails every time: it is reported once and not tried again.
   if (!templateErrors_.empty() && failedTemplates_.count(entry.objectToPool)) return nullptr;
-  SceneObject* copy = Instantiate(entry.objectToPool, PoolParent(entry.poolName));
+  SceneObject* copy = Instantiate(entry.objectToPool, parent ? parent : PoolParent(entry.poolName));
   if (!copy) {
     failedTemplates_.insert(entry.objectToPool);
     const std::string error = Templates::LastError();
@@ -109,22 +111,36 @@ SceneObject* ObjectPooler::CreateCopy(const ObjectPoolItem& entry) {
 }
 
 bool ObjectPooler::Poolable(const SceneObject* obj) {
-  for (const IPoolable* p : obj->GetComponents<IPoolable>())
-    if (!p->CanBePooled()) return false;
+  for (const auto& c : obj->components())
+    if (const auto* p = c->As<IPoolable>(); p && !p->CanBePooled()) return false;
   return true;
 }
 
 SceneObject* ObjectPooler::GetPooledObject(const std::string& tag, const Object* activatedBy,
                                            bool active, bool canBeActive) {
-  RemoveDestroyed();
+  // Copies are taken many times a move: the cheap tests come first, and the walk up to see
+  // whether a copy is going only runs for one that would do. A copy found going is dropped
+  // with all the others that are.
   SceneObject* copy = nullptr;
+  bool goneSeen = false;
   for (const auto& pb : pooledObjects) {
-    SceneObject* o = pb->gameObject();
-    if ((!o->activeSelf() || canBeActive) && pb->name == tag && Poolable(o)) {
+    const PoolBehaviour* b = pb.get();
+    if (!b) {
+      goneSeen = true;
+      continue;
+    }
+    SceneObject* o = b->gameObject();
+    if ((o->activeSelf() && !canBeActive) || b->name != tag) continue;
+    if (Gone(pb)) {
+      goneSeen = true;
+      continue;
+    }
+    if (Poolable(o)) {
       copy = o;
       break;
     }
   }
+  if (goneSeen) RemoveDestroyed();
   if (!copy) {
     if (!itemsToPool) LoadSettings();
     for (const ObjectPoolItem& entry : *itemsToPool) {

@@ -58,7 +58,8 @@ class ObjectPooler : public Component {
 
  private:
   void RemoveDestroyed();
-  SceneObject* CreateCopy(const ObjectPoolItem& entry);
+  /// A new copy of `entry` under `parent`, or under the entry's pool folder when null.
+  SceneObject* CreateCopy(const ObjectPoolItem& entry, SceneObject* parent = nullptr);
   SceneObject* PoolParent(const std::string& name);
   static bool Gone(const Ref<PoolBehaviour>& pb);
   static bool Poolable(const SceneObject* obj);

@@ -67,5 +67,21 @@ TEST(RecordReaderTest, PlainFieldsReadWhenWellFormedAndNameTheirPathWhenNot) {
   }
 }
 
+// A value checked by hand is the record's own (no copy), and reading it counts for Finish.
+TEST(RecordReaderTest, AValueCheckedByHandIsTheRecordsOwnAndCountsAsRead) {
+  const nlohmann::json j = nlohmann::json::parse(R"({"grid":[[1,2],[3]],"stray":0})");
+  RecordReader r(j, "Levels/L.json");
+  const nlohmann::json* grid = r.Value("grid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid, &j["grid"]);
+  EXPECT_EQ(r.Value("missing"), nullptr);
+  try {
+    r.Finish();
+    ADD_FAILURE() << "the unread field was accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.field(), "stray") << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace cascade

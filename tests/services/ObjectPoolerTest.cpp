@@ -167,6 +167,24 @@ TEST_F(ObjectPoolerTest, ACopyThatRefusesPoolingIsNeverHandedOut) {
   EXPECT_EQ(pool->GetPooledObject("Thing"), nullptr);
 }
 
+TEST_F(ObjectPoolerTest, ACopyThatIsGoingIsNeverHandedOutAndIsForgotten) {
+  ObjectPooler* pool = StartPool();
+  auto things = Copies(pool, "Thing");
+  world.Destroy(things[0]);  // gone at the end of the frame; going already
+  EXPECT_EQ(pool->GetPooledObject("Thing"), things[1]);
+  EXPECT_EQ(Copies(pool, "Thing").size(), 1u);
+
+  // A copy under a folder that is going goes with it.
+  SceneObject* grow = Copies(pool, "Grow")[0];
+  SceneObject* folder = world.CreateObject("Doomed");
+  grow->SetParent(folder);
+  world.Destroy(folder);
+  SceneObject* fresh = pool->GetPooledObject("Grow");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, grow) << "a new copy is made instead";
+  EXPECT_EQ(Copies(pool, "Grow"), std::vector<SceneObject*>{fresh});
+}
+
 TEST_F(ObjectPoolerTest, HidingDeactivatesAndDestroyingForgetsTheCopiesOfATemplate) {
   ObjectPooler* pool = StartPool();
   SceneObject* a = pool->GetPooledObject("Thing");
