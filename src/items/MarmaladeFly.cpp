@@ -145,6 +145,9 @@ void MarmaladeFly::OnDisable() {
 
 void MarmaladeFly::Rest() {
   flying_ = false;
+  if (World* w = gameObject() ? gameObject()->world() : nullptr; w && trailHook_)
+    w->RemoveHook(trailHook_);
+  trailHook_ = 0;
   Transform& t = transform();
   t.localPosition = pos;
   t.localScale = scale;
@@ -167,6 +170,8 @@ void MarmaladeFly::ShowFlight(bool show) {
 void MarmaladeFly::SetDirection(Vec3) {
   if (!gameObject()->activeInHierarchy()) return;
   flying_ = true;
+  if (World* w = gameObject()->world(); w && !trailHook_)
+    trailHook_ = w->AddHook(FramePhase::BeforeDraw, [this] { PlaceTrail(); });
   StartCoroutine(FlyRoutine());
 }
 
@@ -413,6 +418,10 @@ void MarmaladeFly::LateUpdate() {
   // The trail: the last few places of the flight, fading and shrinking behind it.
   trailPoints_.insert(trailPoints_.begin(), transform().position());
   if (trailPoints_.size() > trail_.size() * 2) trailPoints_.resize(trail_.size() * 2);
+}
+
+void MarmaladeFly::PlaceTrail() {
+  if (!flying_) return;
   for (size_t i = 0; i < trail_.size(); ++i) {
     SpriteRenderer* dot = trail_[i].get();
     if (!dot) continue;

@@ -98,6 +98,8 @@ class MarmaladeFly : public Component {
   /// The square under the flight, the landing place of a flight without a target.
   Square* SquareBelow() const;
   void ShowFlight(bool show);
+  /// The trail's dots along the places it kept: only a picture shows them, so a drawn frame asks.
+  void PlaceTrail();
   std::vector<IMarmaladeTargetable*> Candidates() const;
 
   Ref<ItemMarmalade> owner_;
@@ -109,6 +111,7 @@ class MarmaladeFly : public Component {
   std::vector<Vec3> trailPoints_;
   ItemsTypes templateNextItemType_ = ItemsTypes::NONE;
   bool flying_ = false;
+  unsigned long trailHook_ = 0;  ///< the world's BeforeDraw hook while flying, else 0
 };
 
 }  // namespace cascade
