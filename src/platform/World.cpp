@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Time.h"
 
@@ -229,9 +230,19 @@ void World::NoteReady(Component* c) {
 void World::ForEachLive(int list, void (Component::*hook)()) {
   const auto& cs = hookLists_[list];
   const auto& ready = hookReady_[list];
-  size_t n = cs.size();  // components added now start next frame
+  const size_t n = cs.size();  // components added now start next frame
+  // The flags sit together and most of them are clear (pooled components wait by the
+  // hundred), so they are passed over eight at a time.
   for (size_t i = 0; i < n; ++i) {
-    if (!ready[i]) continue;  // the flags sit together; most of the components wait pooled
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, ready.data() + i, sizeof word);
+      if (word == 0) {
+        i += 7;
+        continue;
+      }
+    }
+    if (!ready[i]) continue;
     Component* c = cs[i];
     if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*hook)();
   }
