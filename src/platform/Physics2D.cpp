@@ -350,8 +350,14 @@ struct ColliderIndex {
     e.offset = c->offset;
     e.depth = 0;
     const Transform* t = &c->transform();
-    for (; t && e.depth < kChain; t = t->parent())
-      e.chain[e.depth++] = {t, t->localPosition, t->localRotation, t->localScale};
+    // Field by field: a whole Link built aside and copied in stalls on its own stores.
+    for (; t && e.depth < kChain; t = t->parent()) {
+      Link& l = e.chain[e.depth++];
+      l.t = t;
+      l.position = t->localPosition;
+      l.rotation = t->localRotation;
+      l.scale = t->localScale;
+    }
     e.deep = t != nullptr;
     Rect bounds;
     if (c->shape_ == Collider2D::Shape::Box) {
