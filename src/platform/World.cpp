@@ -54,7 +54,7 @@ void World::Register(Component* c) {
     if (c->hooks_ & (1 << h)) {
       c->hookSlots_[h] = static_cast<uint32_t>(hookLists_[h].size());
       hookLists_[h].push_back(c);
-      hookReady_[h].push_back(c->live_ && c->started_ && !c->IsDestroying());
+      hookReady_[h].push_back(c->live_ && c->started_ && !c->IsDestroying() && !c->idle_);
     }
 }
 
@@ -221,7 +221,7 @@ void World::RunHooks(FramePhase phase) {
 
 void World::NoteReady(Component* c) {
   if (c->hooks_ == 0) return;
-  const uint8_t ready = c->live_ && c->started_ && !c->IsDestroying();
+  const uint8_t ready = c->live_ && c->started_ && !c->IsDestroying() && !c->idle_;
   for (int h = 0; h < 3; ++h) {
     const uint32_t slot = c->hookSlots_[h];
     if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) hookReady_[h][slot] = ready;
@@ -243,8 +243,8 @@ void World::ForEachLive(int list, void (Component::*hook)()) {
         continue;
       }
     }
-    // The flag says all: live, started and not being destroyed, so the component itself is
-    // read only to call it.
+    // The flag says all: live, started, not idle and not being destroyed, so the component
+    // itself is read only to call it.
     if (ready[i]) (cs[i]->*hook)();
   }
 }
