@@ -327,16 +327,16 @@ void HeadsUpStrip::LateUpdate() {
     return;
   }
   // The targets shown stand side by side in the middle of their room.
+  // Counted first rather than gathered: this runs every frame and allocates nothing.
   if (SceneObject* slots = targets_.get()) {
-    std::vector<SceneObject*>& shown = shown_;
-    shown.clear();
-    for (const auto& child : slots->children())
-      if (child->activeSelf()) shown.push_back(child.get());
-    for (size_t i = 0; i < shown.size(); ++i) {
+    size_t count = 0;
+    for (const auto& child : slots->children()) count += child->activeSelf();
+    size_t i = 0;
+    for (const auto& child : slots->children()) {
+      if (!child->activeSelf()) continue;
       const float x =
-          (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * kTargetSpacing;
-      if (shown[i]->transform().localPosition.x != x)
-        shown[i]->transform().localPosition = {x, -14, 0};
+          (static_cast<float>(i++) - static_cast<float>(count - 1) / 2) * kTargetSpacing;
+      if (child->transform().localPosition.x != x) child->transform().localPosition = {x, -14, 0};
     }
   }
   const bool timed = data->limitType == LIMIT::TIME;

@@ -57,7 +57,6 @@ class HeadsUpStrip : public Component {
     std::string language, caption, banner;
   };
   LimitTexts limitTexts_;
-  std::vector<SceneObject*> shown_;  ///< this frame's shown target slots; kept for its capacity
 };
 
 }  // namespace cascade

@@ -175,7 +175,6 @@ void Item::Start() {
 }
 
 void Item::Update() {
-  COLORView = color();
   // The debug inspector changes a kind by writing debugType; the game keeps the two equal.
   if (currentType != ItemsTypes::INGREDIENT && debugType != currentType &&
       NextType() == ItemsTypes::NONE) {
@@ -183,7 +182,7 @@ void Item::Update() {
     ChangeType(nullptr, true, true);
     DestroyItem(false, true, nullptr, false);
   }
-  UpdateDrag();
+  if (dragThis) UpdateDrag();  // the one piece under the pointer, at most
   UpdateFalling();
 }
 

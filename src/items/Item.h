@@ -108,7 +108,6 @@ class Item : public ItemBehaviour,
   Transform* itemAnimTransform = nullptr;
   int32_t orderInSequence = 0;   ///< free ordering number for callers
   bool canBePooled = true;       ///< set whenever the visual is reset
-  int32_t COLORView = 0;         ///< copy of color(), refreshed every frame
   bool justCreatedItem = false;  ///< backing value of JustCreatedItem()
   Ref<Animator> anim;
   bool destroying = false;

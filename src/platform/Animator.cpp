@@ -186,7 +186,7 @@ void Animator::Play(const std::string& clip, float normalizedTime) {
   current_ = clip;
   time_ = std::clamp(static_cast<double>(normalizedTime), 0.0, 1.0) * c->length;
   lower_ = time_ - kTimeEpsilon;
-  playing_ = true;
+  SetPlaying(true);
   ApplyCurves(*c);
 }
 
@@ -249,7 +249,7 @@ void Animator::OnEnable() {
   restartOnEnable_ = false;
   pendingTriggers_.clear();
   current_.clear();
-  playing_ = false;
+  SetPlaying(false);
   time_ = 0;
   EnsureLoaded();
   if (!defaultClip_.empty()) Play(defaultClip_);
@@ -280,7 +280,7 @@ void Animator::Update() {
   if (!playing_) return;
   const AnimationClip* clip = FindClip(current_);
   if (!clip) {  // the controller changed under the clip
-    playing_ = false;
+    SetPlaying(false);
     return;
   }
   double dt = static_cast<double>(Time::deltaTime) * speed;
@@ -306,7 +306,7 @@ void Animator::Advance(double dt) {
     }
     if (!clip->loop || length <= 0) {
       time_ = length;
-      playing_ = false;
+      SetPlaying(false);
       Fire(*clip, length, true);
       return;
     }

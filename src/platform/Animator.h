@@ -47,6 +47,7 @@ struct AnimationClip {
 /// its opening.
 class Animator : public Component {
  public:
+  Animator() { SetIdle(true); }  // nothing plays yet
   float speed = 1;
   std::string controller;
 
@@ -107,6 +108,11 @@ class Animator : public Component {
   double lower_ = 0;  // events from this time on have not fired yet in the current pass
   unsigned playSerial_ = 0;
   bool playing_ = false;
+  // Update does nothing while no clip plays, so the frame passes over it meanwhile.
+  void SetPlaying(bool on) {
+    playing_ = on;
+    SetIdle(!on);
+  }
   bool begun_ = false;            // Start ran
   bool restartOnEnable_ = false;  // turned off since it began: start over when back on
 };

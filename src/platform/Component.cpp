@@ -26,6 +26,12 @@ void Component::SetEnabled(bool on) {
   if (owner_) owner_->RefreshComponent(this);
 }
 
+void Component::SetIdle(bool idle) {
+  if (idle_ == idle) return;
+  idle_ = idle;
+  if (owner_ && owner_->world()) owner_->world()->NoteReady(this);
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy() && !IsDestroying();
 }

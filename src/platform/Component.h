@@ -126,6 +126,12 @@ class Component : public Object {
     }
   }
 
+  /// While idle, the frame passes over this component's Update, FixedUpdate and LateUpdate: for
+  /// a component whose hooks would do nothing until something it owns changes (an animator
+  /// with no clip playing). Set and cleared by the component itself.
+  void SetIdle(bool idle);
+  bool idle() const { return idle_; }
+
   /// Named methods that animation events and SendMessage can call.
   using Message = std::function<void(const std::string& arg)>;
   void RegisterMessage(const std::string& method, Message m) { messages_[method] = std::move(m); }
@@ -160,6 +166,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool live_ = false;  // OnEnable called and OnDisable not yet
   bool started_ = false;
+  bool idle_ = false;  // see SetIdle
   std::map<std::string, Message> messages_;
 };
 

@@ -298,19 +298,27 @@ struct ColliderIndex {
     e.x1 = -1;
   }
 
+  // Files the entry under the cells `b` meets. A collider that moved within its cells (a
+  // piece on its way down) stays where it is filed: the cells' order does not count.
   void File(uint32_t slot, Rect b) {
     Entry& e = entries[slot];
     const float lx = std::floor(b.x / kCell), ly = std::floor(b.y / kCell);
     const float hx = std::floor((b.x + b.w) / kCell), hy = std::floor((b.y + b.h) / kCell);
     if (!(hx - lx < kMaxSpan) || !(hy - ly < kMaxSpan) || !InWindow(lx, ly) || !InWindow(hx, hy)) {
+      if (e.wide) return;
+      Unfile(slot);
       e.wide = true;
       wide.push_back(slot);
       return;
     }
-    e.x0 = static_cast<int>(lx);
-    e.y0 = static_cast<int>(ly);
-    e.x1 = static_cast<int>(hx);
-    e.y1 = static_cast<int>(hy);
+    const int x0 = static_cast<int>(lx), y0 = static_cast<int>(ly);
+    const int x1 = static_cast<int>(hx), y1 = static_cast<int>(hy);
+    if (!e.wide && e.x0 == x0 && e.y0 == y0 && e.x1 == x1 && e.y1 == y1) return;
+    Unfile(slot);
+    e.x0 = x0;
+    e.y0 = y0;
+    e.x1 = x1;
+    e.y1 = y1;
     for (int x = e.x0; x <= e.x1; ++x)
       for (int y = e.y0; y <= e.y1; ++y) Cell(x, y).push_back(slot);
   }
@@ -339,12 +347,17 @@ struct ColliderIndex {
   void Place(uint32_t slot) {
     Entry& e = entries[slot];
     Collider2D* c = e.c;
-    Unfile(slot);
     e.offset = c->offset;
     e.depth = 0;
     const Transform* t = &c->transform();
-    for (; t && e.depth < kChain; t = t->parent())
-      e.chain[e.depth++] = {t, t->localPosition, t->localRotation, t->localScale};
+    // Field by field: a whole Link built aside and copied in stalls on its own stores.
+    for (; t && e.depth < kChain; t = t->parent()) {
+      Link& l = e.chain[e.depth++];
+      l.t = t;
+      l.position = t->localPosition;
+      l.rotation = t->localRotation;
+      l.scale = t->localScale;
+    }
     e.deep = t != nullptr;
     Rect bounds;
     if (c->shape_ == Collider2D::Shape::Box) {

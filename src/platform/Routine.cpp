@@ -67,6 +67,7 @@ void SetWait(Routine::Handle h, WaitKind kind, double until, std::function<bool(
   s->until = until;
   s->fixedStep = Time::fixedStepCount;
   s->ready = std::move(ready);
+  if (s->scheduler) s->scheduler->NoteWait(*s);
 }
 }  // namespace detail
 
@@ -100,13 +101,16 @@ Coroutine Scheduler::Start(Component* owner, Routine r) {
   s->handle = h;
   s->owner = owner;
   s->self = s;
+  s->scheduler = this;
+  s->slot = static_cast<uint32_t>(routines_.size());
   if (owner) {
     ++owner->routines_;
     s->counted = true;
   }
   h.promise().state = s.get();
   routines_.push_back(s);
-  Resume(s);
+  wakes_.emplace_back();
+  Resume(*s);
   return Coroutine(s);
 }
 
@@ -118,16 +122,18 @@ bool Scheduler::AwaitChild(RoutineState* parent, Routine child) {
 bool Scheduler::AwaitHandle(RoutineState* parent, std::shared_ptr<RoutineState> target) {
   if (!target || target->done) return false;
   parent->wait = WaitKind::Routine;
+  NoteWait(*parent);
   parent->child = target;
   target->waiters.push_back(parent->self);
   return true;
 }
 
-void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+void Scheduler::Resume(RoutineState& r) {
+  RoutineState* s = &r;
   if (s->done || s->running) return;
   if (depth_ >= kMaxNesting) {
     Log::Error("routine", "nesting deeper than " + std::to_string(kMaxNesting) + ": stopped");
-    Finish(s);
+    Finish(r);
     return;
   }
   s->wait = WaitKind::None;
@@ -149,13 +155,14 @@ void Scheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     } catch (...) {
       Log::Error("routine", "a routine failed");
     }
-    Finish(s);
+    Finish(r);
     return;
   }
-  if (s->stopRequested || s->handle.done()) Finish(s);
+  if (s->stopRequested || s->handle.done()) Finish(r);
 }
 
-void Scheduler::Finish(const std::shared_ptr<RoutineState>& s) {
+void Scheduler::Finish(RoutineState& r) {
+  RoutineState* s = &r;
   if (s->done) return;
   s->done = true;
   if (s->running) {  // stopped from inside its own body: destroyed once it suspends
@@ -181,12 +188,12 @@ void Scheduler::Drain() {
   while (!readyQueue_.empty()) {
     auto w = readyQueue_.front().lock();
     readyQueue_.erase(readyQueue_.begin());
-    if (w && !w->done && w->wait == WaitKind::Routine) Resume(w);
+    if (w && !w->done && w->wait == WaitKind::Routine) Resume(*w);
   }
 }
 
 void Scheduler::Stop(const Coroutine& c) {
-  if (auto s = c.state()) Finish(s);
+  if (auto s = c.state()) Finish(*s);
   Drain();
   Compact();
 }
@@ -196,8 +203,8 @@ void Scheduler::StopAll(Component* owner) {
   bool any = false;
   for (size_t i = 0; i < routines_.size(); ++i) {
     if (routines_[i]->owner != owner || routines_[i]->done) continue;
-    auto s = routines_[i];
-    Finish(s);
+    auto s = routines_[i];  // held: ending it may run code that compacts the list
+    Finish(*s);
     any = true;
   }
   if (any && depth_ == 0) Compact();
@@ -209,10 +216,32 @@ void Scheduler::StopEverything() {
     s->done = false;
     s->counted = false;  // owners may be gone already; a stale count only costs a walk
     s->waiters.clear();
-    Finish(s);
+    Finish(*s);
   }
   routines_.clear();
+  wakes_.clear();
   readyQueue_.clear();
+}
+
+void Scheduler::NoteWait(const RoutineState& s) {
+  if (s.slot < routines_.size() && routines_[s.slot].get() == &s)
+    wakes_[s.slot] = {s.wait, s.frame, s.until};
+}
+
+bool Scheduler::MayBeDue(const Wake& w) {
+  switch (w.wait) {
+    case WaitKind::Frame:
+    case WaitKind::Condition:
+      return Time::frameCount > w.frame;
+    case WaitKind::Seconds:
+      return Time::frameCount > w.frame && Time::time + kTimeEpsilon >= w.until;
+    case WaitKind::RealSeconds:
+      return Time::frameCount > w.frame && Time::unscaledTime + kTimeEpsilon >= w.until;
+    case WaitKind::Routine:
+      return true;
+    default:
+      return false;
+  }
 }
 
 size_t Scheduler::CountFor(const Component* owner) const {
@@ -240,8 +269,9 @@ bool Scheduler::Due(const RoutineState& s) const {
 
 // Routines started while a phase runs wait for the next phase, so each walks the routines that
 // were there when it began: the list only grows at its end, and nothing leaves it while a walk
-// runs (Compact waits), so the walk goes by index. A routine is held while it runs, as running
-// may start others and move the list.
+// runs (Compact waits), so the walk goes by index. For the same reason a routine's record
+// outlives its run without being held (holding costs two atomic counts a routine a phase),
+// though running may start others and move the list.
 template <class Fn>
 void Scheduler::ForEachStarted(Fn fn) {
   ++walking_;
@@ -254,32 +284,33 @@ void Scheduler::ForEachStarted(Fn fn) {
 
 void Scheduler::RunFixedStep() {
   ForEachStarted([this](size_t i) {
+    if (wakes_[i].wait != WaitKind::FixedStep) return;
     const RoutineState& s = *routines_[i];
-    if (!s.done && s.wait == WaitKind::FixedStep && Time::fixedStepCount > s.fixedStep) {
-      auto held = routines_[i];
-      Resume(held);
-    }
+    if (!s.done && s.wait == WaitKind::FixedStep && Time::fixedStepCount > s.fixedStep)
+      Resume(*routines_[i]);
   });
 }
 
 void Scheduler::RunFrame() {
   ForEachStarted([this](size_t i) {
+    if (!MayBeDue(wakes_[i])) return;
     const RoutineState& s = *routines_[i];
-    if (!s.done && !s.running && Due(s)) {
-      auto held = routines_[i];
-      Resume(held);
-    }
+    if (!s.done && !s.running && Due(s)) Resume(*routines_[i]);
   });
 }
 
 void Scheduler::RunEndOfFrame() {
   ForEachStarted([this](size_t i) {
-    const RoutineState& s = *routines_[i];
+    const Wake& w = wakes_[i];
+    if (w.wait != WaitKind::EndOfFrame || w.frame > Time::frameCount) return;
+    RoutineState& s = *routines_[i];
     if (!s.done && s.wait == WaitKind::EndOfFrame && s.frame <= Time::frameCount) {
-      auto held = routines_[i];
-      Resume(held);
+      Resume(s);
       // A wait made during this phase belongs to the next frame's end.
-      if (!held->done && held->wait == WaitKind::EndOfFrame) held->frame = Time::frameCount + 1;
+      if (!s.done && s.wait == WaitKind::EndOfFrame) {
+        s.frame = Time::frameCount + 1;
+        NoteWait(s);
+      }
     }
   });
 }
@@ -288,12 +319,20 @@ void Scheduler::Compact() {
   if (walking_ > 0) return;    // the walk compacts when it ends
   if (finished_ == 0) return;  // nothing ended since the last time
   finished_ = 0;
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [this](const auto& s) {
-                                   if (s->done && s->running) ++finished_;  // goes next time
-                                   return s->done && !s->running;
-                                 }),
-                  routines_.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineState& s = *routines_[i];
+    if (s.done && !s.running) continue;
+    if (s.done && s.running) ++finished_;  // goes next time
+    s.slot = static_cast<uint32_t>(kept);
+    if (kept != i) {
+      routines_[kept] = std::move(routines_[i]);
+      wakes_[kept] = wakes_[i];
+    }
+    ++kept;
+  }
+  routines_.resize(kept);
+  wakes_.resize(kept);
 }
 
 }  // namespace cascade

@@ -18,6 +18,7 @@
 // WaitForFixedUpdate, WaitUntil, WaitWhile, any object with `bool keepWaiting()`, a Routine
 // (started as a child and waited for) and a Coroutine handle (waited for).
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@ namespace cascade {
 
 class Component;
 struct RoutineState;
+class Scheduler;
 
 namespace detail {
 /// Blocks for routine frames and their records, kept on free lists by size class once
@@ -144,7 +146,9 @@ struct RoutineState {
   std::vector<std::weak_ptr<RoutineState>> waiters;
   std::weak_ptr<RoutineState> self;
   bool done = false, running = false, stopRequested = false;
-  bool counted = false;  ///< included in its owner's count of unfinished routines
+  bool counted = false;            ///< included in its owner's count of unfinished routines
+  Scheduler* scheduler = nullptr;  ///< the one that started it
+  uint32_t slot = 0;               ///< its place in the scheduler's list while listed
 };
 
 /// A handle to a started routine (what StartCoroutine returns). Awaiting it waits for its end.
@@ -188,10 +192,21 @@ class Scheduler {
   /// Returns false when the child finished at once (the parent goes on without suspending).
   bool AwaitChild(RoutineState* parent, Routine child);
   bool AwaitHandle(RoutineState* parent, std::shared_ptr<RoutineState> target);
+  /// Notes the wait `s` just took, so the phases can pass over it without reading it.
+  void NoteWait(const RoutineState& s);
 
  private:
-  void Resume(const std::shared_ptr<RoutineState>& s);
-  void Finish(const std::shared_ptr<RoutineState>& s);
+  // What each listed routine last waited for, side by side with `routines_`: the phases
+  // walk these and read a routine only when it may be due. A record may be stale only
+  // towards "may be due" (a routine that went on or ended keeps its last wait here).
+  struct Wake {
+    WaitKind wait = WaitKind::None;
+    long frame = 0;
+    double until = 0;
+  };
+  static bool MayBeDue(const Wake& w);
+  void Resume(RoutineState& s);
+  void Finish(RoutineState& s);
   void Drain();
   void Compact();
   bool Due(const RoutineState& s) const;
@@ -199,8 +214,9 @@ class Scheduler {
   void ForEachStarted(Fn fn);
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
-  int walking_ = 0;      // phases walking routines_ (see ForEachStarted)
-  size_t finished_ = 0;  // routines finished since the last Compact
+  std::vector<Wake> wakes_;  // one per entry of routines_
+  int walking_ = 0;          // phases walking routines_ (see ForEachStarted)
+  size_t finished_ = 0;      // routines finished since the last Compact
   std::vector<std::weak_ptr<RoutineState>> readyQueue_;
   int depth_ = 0;
 };

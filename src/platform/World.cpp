@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Time.h"
 
@@ -53,7 +54,7 @@ void World::Register(Component* c) {
     if (c->hooks_ & (1 << h)) {
       c->hookSlots_[h] = static_cast<uint32_t>(hookLists_[h].size());
       hookLists_[h].push_back(c);
-      hookReady_[h].push_back(c->live_ && c->started_);
+      hookReady_[h].push_back(c->live_ && c->started_ && !c->IsDestroying() && !c->idle_);
     }
 }
 
@@ -111,6 +112,7 @@ void World::Destroy(SceneObject* obj, float delay) {
 void World::Destroy(Component* c) {
   if (!c || c->IsDestroying()) return;
   c->destroying_ = true;
+  NoteReady(c);
   pendingComponentDestroy_.push_back(c);
 }
 
@@ -219,7 +221,7 @@ void World::RunHooks(FramePhase phase) {
 
 void World::NoteReady(Component* c) {
   if (c->hooks_ == 0) return;
-  const uint8_t ready = c->live_ && c->started_;
+  const uint8_t ready = c->live_ && c->started_ && !c->IsDestroying() && !c->idle_;
   for (int h = 0; h < 3; ++h) {
     const uint32_t slot = c->hookSlots_[h];
     if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) hookReady_[h][slot] = ready;
@@ -229,11 +231,21 @@ void World::NoteReady(Component* c) {
 void World::ForEachLive(int list, void (Component::*hook)()) {
   const auto& cs = hookLists_[list];
   const auto& ready = hookReady_[list];
-  size_t n = cs.size();  // components added now start next frame
+  const size_t n = cs.size();  // components added now start next frame
+  // The flags sit together and most of them are clear (pooled components wait by the
+  // hundred), so they are passed over eight at a time.
   for (size_t i = 0; i < n; ++i) {
-    if (!ready[i]) continue;  // the flags sit together; most of the components wait pooled
-    Component* c = cs[i];
-    if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*hook)();
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, ready.data() + i, sizeof word);
+      if (word == 0) {
+        i += 7;
+        continue;
+      }
+    }
+    // The flag says all: live, started, not idle and not being destroyed, so the component
+    // itself is read only to call it.
+    if (ready[i]) (cs[i]->*hook)();
   }
 }
 

@@ -100,7 +100,8 @@ class World {
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c);
-  /// Keeps the hook lists' flags in step with a component's live and started state.
+  /// Keeps the hook lists' flags in step with a component's live, started, idle and destroying
+  /// state.
   void NoteReady(Component* c);
   void RunHooks(FramePhase phase);
   void SweepHooks();
@@ -115,7 +116,8 @@ class World {
   // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
   // each in creation order like components_.
   std::vector<Component*> hookLists_[3];
-  std::vector<uint8_t> hookReady_[3];  // per entry: live and started (see NoteReady)
+  // Per entry: live, started, not idle and not being destroyed (see NoteReady).
+  std::vector<uint8_t> hookReady_[3];
   // Components waiting for Start, in the order they first became live. One that is not live
   // when its turn comes is set aside (it keeps its place in that order) rather than looked at
   // again every frame: pooled objects wait inactive by the hundred.

@@ -322,6 +322,16 @@ TEST_F(PhysicsTest, GridAnswersAsATestOfEveryColliderWhileThingsMove) {
   far->transform().localPosition = {3, 40, 0};  // into the grid
   EXPECT_EQ(Physics2D::OverlapPoint({3, 40}), far);
   EXPECT_EQ(Physics2D::OverlapPoint({1000, -500}), nullptr);
+  // Grown past what the cells hold, then small again: no cell keeps it where it was.
+  far->size = {400, 1};
+  EXPECT_EQ(Physics2D::OverlapPoint({150, 40}), far);
+  far->size = {1, 1};
+  EXPECT_EQ(Physics2D::OverlapPoint({150, 40}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 40}), far);
+  far->transform().localPosition = {-1000, 500, 0};  // out of the grid again
+  EXPECT_EQ(Physics2D::OverlapPoint({3, 40}), nullptr);
+  EXPECT_EQ(Names(Physics2D::LinecastAll({2, 40}, {4, 40})), (std::vector<std::string>{}));
+  EXPECT_EQ(Physics2D::OverlapPoint({-1000, 500}), far);
 }
 
 TEST_F(PhysicsTest, RigidBodySpinsAndSlowsInFixedSteps) {

@@ -1,6 +1,7 @@
 // Objects, components, handles, hooks and the order of one frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <string>
@@ -187,6 +188,48 @@ TEST_F(WorldTest, HandlesReadEmptyAfterDestroy) {
   EXPECT_FALSE(ro);
   EXPECT_FALSE(rc);
   EXPECT_EQ(rc.get(), nullptr);
+}
+
+struct Idler : Recorder {
+  using Recorder::Recorder;
+  std::function<void()> onUpdate;
+  void Update() override {
+    Recorder::Update();
+    if (onUpdate) onUpdate();
+  }
+};
+
+// Twelve components, so the frame's flags span more than one word: idle ones are passed over
+// by every hook; one woken or destroyed by an earlier Update is called, or not, in its place.
+TEST_F(WorldTest, IdleComponentsArePassedOverUntilWoken) {
+  std::vector<Idler*> cs;
+  for (int i = 0; i < 12; ++i)
+    cs.push_back(world.CreateObject("o")->AddComponent<Idler>(std::to_string(i)));
+  for (int i = 1; i < 12; ++i) cs[static_cast<size_t>(i)]->SetIdle(true);
+  const double step = Time::fixedDeltaTime;
+  world.Frame(step);  // Start
+  auto hooks = [] {
+    std::vector<std::string> out;
+    for (const std::string& e : g_log)
+      if (e.find("Update") != std::string::npos) out.push_back(e);
+    g_log.clear();
+    return out;
+  };
+  hooks();
+  cs[0]->onUpdate = [&] {
+    cs[10]->SetIdle(false);
+    Destroy(cs[11]);
+    cs[11]->SetIdle(false);
+  };
+  world.Frame(step);
+  EXPECT_EQ(hooks(), (std::vector<std::string>{"0.FixedUpdate", "0.Update", "10.Update",
+                                               "0.LateUpdate", "10.LateUpdate"}));
+  cs[0]->onUpdate = [&] { cs[0]->SetIdle(true); };
+  world.Frame(step);
+  EXPECT_EQ(hooks(), (std::vector<std::string>{"0.FixedUpdate", "10.FixedUpdate", "0.Update",
+                                               "10.Update", "10.LateUpdate"}));
+  world.Frame(step);
+  EXPECT_EQ(hooks(), (std::vector<std::string>{"10.FixedUpdate", "10.Update", "10.LateUpdate"}));
 }
 
 TEST_F(WorldTest, DestroyingAComponentKeepsItsObject) {
