@@ -251,19 +251,15 @@ size_t Scheduler::CountFor(const Component* owner) const {
 }
 
 bool Scheduler::Due(const RoutineState& s) const {
+  // The clock part is the packed record's; a condition or a child is asked only once it holds.
+  if (!MayBeDue({s.wait, s.frame, s.until})) return false;
   switch (s.wait) {
-    case WaitKind::Frame:
-      return Time::frameCount > s.frame;
-    case WaitKind::Seconds:
-      return Time::frameCount > s.frame && Time::time + kTimeEpsilon >= s.until;
-    case WaitKind::RealSeconds:
-      return Time::frameCount > s.frame && Time::unscaledTime + kTimeEpsilon >= s.until;
     case WaitKind::Condition:
-      return Time::frameCount > s.frame && s.ready && s.ready();
+      return s.ready && s.ready();
     case WaitKind::Routine:
       return !s.child || s.child->done;
     default:
-      return false;
+      return true;
   }
 }
 
