@@ -187,34 +187,39 @@ void World::DestroyAll() {
 }
 
 World::HookId World::AddHook(FramePhase phase, std::function<void()> fn, const void* key) {
-  hooks_.push_back(std::make_unique<Hook>(Hook{++nextHook_, phase, std::move(fn), key}));
+  hooks_[static_cast<size_t>(phase)].push_back(
+      std::make_unique<Hook>(Hook{++nextHook_, std::move(fn), key}));
   return nextHook_;
 }
 
 bool World::HasHook(const void* key) const {
-  return key && std::any_of(hooks_.begin(), hooks_.end(),
-                            [key](const auto& h) { return !h->removed && h->key == key; });
+  return key && std::any_of(hooks_.begin(), hooks_.end(), [key](const auto& list) {
+           return std::any_of(list.begin(), list.end(),
+                              [key](const auto& h) { return !h->removed && h->key == key; });
+         });
 }
 
 void World::RemoveHook(HookId id) {
-  for (auto& h : hooks_)
-    if (h->id == id) h->removed = true;
+  for (auto& list : hooks_)
+    for (auto& h : list)
+      if (h->id == id) h->removed = true;
   hooksRemoved_ = true;
   if (runningHooks_ == 0) SweepHooks();
 }
 
 void World::SweepHooks() {
-  hooks_.erase(
-      std::remove_if(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->removed; }),
-      hooks_.end());
+  for (auto& list : hooks_)
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& h) { return h->removed; }),
+               list.end());
   hooksRemoved_ = false;
 }
 
 void World::RunHooks(FramePhase phase) {
   ++runningHooks_;
-  for (size_t i = 0; i < hooks_.size(); ++i) {
-    Hook* h = hooks_[i].get();
-    if (h->phase == phase && !h->removed) h->fn();
+  const auto& list = hooks_[static_cast<size_t>(phase)];
+  for (size_t i = 0; i < list.size(); ++i) {
+    Hook* h = list[i].get();
+    if (!h->removed) h->fn();
   }
   if (--runningHooks_ == 0 && hooksRemoved_) SweepHooks();
 }

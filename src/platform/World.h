@@ -1,5 +1,6 @@
 #pragma once
 // The world: every scene object, the frame loop and its order, deferred destroys, scenes.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ enum class FramePhase {
   /// is what a picture shows waits here, so frames nobody draws (headless play) skip it.
   BeforeDraw,
 };
+constexpr size_t kFramePhaseCount = static_cast<size_t>(FramePhase::BeforeDraw) + 1;
 
 /// Owns the scene and runs frames. One world is current at a time (World::Current()); the
 /// game's static helpers reach it through that.
@@ -134,14 +136,13 @@ class World {
   std::vector<Delayed> delayedDestroy_;
   struct Hook {
     HookId id;
-    FramePhase phase;
     std::function<void()> fn;
     const void* key;
     bool removed = false;
   };
-  // Boxed, so a hook that adds hooks does not move the one running; removal waits until no
-  // phase is running.
-  std::vector<std::unique_ptr<Hook>> hooks_;
+  // One list a phase, in the order they were added; boxed, so a hook that adds hooks does not
+  // move the one running; removal waits until no phase is running.
+  std::array<std::vector<std::unique_ptr<Hook>>, kFramePhaseCount> hooks_;
   int runningHooks_ = 0;
   bool hooksRemoved_ = false;
   HookId nextHook_ = 0;
