@@ -123,6 +123,7 @@ bool AI::Scan() {
   maxCol = field->maxCols();
   squareRewarded_ = -1;
   currentPreCombine.clear();
+  ReadColors(*field);
   const int32_t colors = std::min(level->colorLimit, Item::kMaxColors);
   for (int32_t k = 0; k < colors; ++k) {
     if (changeTipAI && !quiet_ && Random::Range(0, 2) == 0) continue;
@@ -132,7 +133,9 @@ bool AI::Scan() {
         if (!t || !t->GetSubSquare() || !t->GetSubSquare()->CanGoOut() || !t->GetItem()) continue;
         vDirection = {};
         currentCombineType = CombineType::LShape;
-        if (LineTemplates(t, k) || SquareTemplates(t, k) || CrossTemplate(t, k) ||
+        // Line and square templates move a piece of colour k in from a side cell.
+        const bool near = CrossPartners(c, r, k) > 0;
+        if ((near && (LineTemplates(t, k) || SquareTemplates(t, k))) || CrossTemplate(t, k) ||
             BonusPairTemplate(t))
           return true;
         currentPreCombine.clear();
@@ -148,6 +151,23 @@ bool AI::CheckColorCondition(const Square* sq, int32_t color) const {
   const Item* piece = sq ? sq->GetItem() : nullptr;
   if (!piece || piece->color() != color || !piece->Combinable) return false;
   return LevelManager::GetGameStatus() != GameState::Tutorial || piece->tutorialItem;
+}
+
+void AI::ReadColors(const FieldBoard& field) {
+  keys_.assign(static_cast<size_t>(maxCol) * static_cast<size_t>(maxRow), kNoColor);
+  const bool tutorial = LevelManager::GetGameStatus() == GameState::Tutorial;
+  for (int r = 0; r < maxRow; ++r)
+    for (int c = 0; c < maxCol; ++c) {
+      const Square* sq = field.GetSquare(c, r);
+      const Item* piece = sq ? sq->GetItem() : nullptr;
+      if (!piece || !piece->Combinable || (tutorial && !piece->tutorialItem)) continue;
+      keys_[c + r * maxCol] = piece->color();
+    }
+}
+
+int AI::CrossPartners(int c, int r, int32_t k) const {
+  return (ColorAt(c, r + 1) == k) + (ColorAt(c, r - 1) == k) + (ColorAt(c - 1, r) == k) +
+         (ColorAt(c + 1, r) == k);
 }
 
 bool AI::CheckSquare(Square* sq, int32_t color, bool moveThis) {
@@ -179,6 +199,10 @@ bool AI::LineTemplates(Square* t, int32_t k) {
   };
   for (const LineTemplate& lt : kLines) {
     if (!inField(lt.m) || !inField(lt.p1) || !inField(lt.p2)) continue;
+    const auto offers = [this, t, k](const int(&o)[2]) {
+      return ColorAt(t->col + o[0], t->row + o[1]) == k;
+    };
+    if (!offers(lt.m) || !offers(lt.p1) || !offers(lt.p2)) continue;
     currentPreCombine.clear();
     const bool ok = CheckSquare(GetSquare(t, lt.m[0], lt.m[1]), k, true) &&
                     CheckSquare(GetSquare(t, lt.p1[0], lt.p1[1]), k, false) &&
@@ -196,6 +220,10 @@ bool AI::SquareTemplates(Square* t, int32_t k) {
   for (const SquareTemplate& st : kSquares) {
     int mover = 0;
     while (st.cells[mover] != 2) ++mover;
+    bool colored = true;
+    for (int i = 0; i < 9 && colored; ++i)
+      if (st.cells[i] != 0) colored = ColorAt(t->col + i % 3 - 1, t->row + i / 3 - 1) == k;
+    if (!colored) continue;
     currentPreCombine.clear();
     if (CheckMatrix(t, st.cells, k, mover)) {
       Item* moving = GetSquare(t, mover % 3 - 1, mover / 3 - 1)->GetItem();
@@ -252,6 +280,8 @@ bool AI::SquareRewarded(const std::vector<Item*>& square) {
 bool AI::CrossTemplate(Square* t, int32_t k) {
   currentCombineType = CombineType::VShape;
   currentPreCombine.clear();
+  // Fewer than three side cells of colour k: no cross, and no partners left for the pair test.
+  if (CrossPartners(t->col, t->row, k) < 3) return false;
   int v = 0, h = 0;
   const int offsets[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   for (int i = 0; i < 4; ++i) {
