@@ -1,6 +1,8 @@
 #include "matching/AI.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "board/FieldBoard.h"
@@ -45,6 +47,32 @@ constexpr SquareTemplate kSquares[] = {
     {{0, 0, 0, 2, 0, 1, 0, 1, 1}, kRight}, {{0, 2, 0, 0, 0, 1, 0, 1, 1}, kDown},
     {{0, 2, 0, 1, 0, 0, 1, 1, 0}, kDown},  {{0, 0, 0, 1, 0, 2, 1, 1, 0}, kLeft},
 };
+
+/// One bit per offset of the 5 x 5 window around a target.
+constexpr uint32_t Bit(int dCol, int dRow) {
+  return 1u << ((dRow + 2) * 5 + dCol + 2);
+}
+/// The cells any template reads: the ring around the target and two steps along each side.
+constexpr int kNear[12][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0},  {-1, 1},
+                              {0, 1},   {1, 1},  {0, -2}, {0, 2},  {-2, 0}, {2, 0}};
+constexpr uint32_t kSides = Bit(0, 1) | Bit(0, -1) | Bit(-1, 0) | Bit(1, 0);
+
+constexpr std::array<uint32_t, std::size(kLines)> kLineCells = [] {
+  std::array<uint32_t, std::size(kLines)> out{};
+  for (size_t i = 0; i < out.size(); ++i) {
+    const LineTemplate& lt = kLines[i];
+    out[i] = Bit(lt.m[0], lt.m[1]) | Bit(lt.p1[0], lt.p1[1]) | Bit(lt.p2[0], lt.p2[1]);
+  }
+  return out;
+}();
+
+constexpr std::array<uint32_t, std::size(kSquares)> kSquareCells = [] {
+  std::array<uint32_t, std::size(kSquares)> out{};
+  for (size_t i = 0; i < out.size(); ++i)
+    for (int c = 0; c < 9; ++c)
+      if (kSquares[i].cells[c] != 0) out[i] |= Bit(c % 3 - 1, c / 3 - 1);
+  return out;
+}();
 
 bool Busy(const LevelManager* lm) {
   return !lm || lm->dragBlocked;
@@ -133,10 +161,11 @@ bool AI::Scan() {
         if (!t || !t->GetSubSquare() || !t->GetSubSquare()->CanGoOut() || !t->GetItem()) continue;
         vDirection = {};
         currentCombineType = CombineType::LShape;
+        const uint32_t partners = Partners(c, r, k);
         // Line and square templates move a piece of colour k in from a side cell.
-        const bool near = CrossPartners(c, r, k) > 0;
-        if ((near && (LineTemplates(t, k) || SquareTemplates(t, k))) || CrossTemplate(t, k) ||
-            BonusPairTemplate(t))
+        const bool near = (partners & kSides) != 0;
+        if ((near && (LineTemplates(t, k, partners) || SquareTemplates(t, k, partners))) ||
+            CrossTemplate(t, k, partners) || BonusPairTemplate(t))
           return true;
         currentPreCombine.clear();
       }
@@ -165,9 +194,11 @@ void AI::ReadColors(const FieldBoard& field) {
     }
 }
 
-int AI::CrossPartners(int c, int r, int32_t k) const {
-  return (ColorAt(c, r + 1) == k) + (ColorAt(c, r - 1) == k) + (ColorAt(c - 1, r) == k) +
-         (ColorAt(c + 1, r) == k);
+uint32_t AI::Partners(int c, int r, int32_t k) const {
+  uint32_t bits = 0;
+  for (const auto& o : kNear)
+    if (ColorAt(c + o[0], r + o[1]) == k) bits |= Bit(o[0], o[1]);
+  return bits;
 }
 
 bool AI::CheckSquare(Square* sq, int32_t color, bool moveThis) {
@@ -192,17 +223,15 @@ void AI::SucceedWith(Item* mover, Vec3 direction) {
   if (!quiet_) ShowTip(currentPreCombine);
 }
 
-bool AI::LineTemplates(Square* t, int32_t k) {
+bool AI::LineTemplates(Square* t, int32_t k, uint32_t partners) {
   const auto inField = [this, t](const int(&o)[2]) {
     const int c = t->col + o[0], r = t->row + o[1];
     return c >= 0 && r >= 0 && c < maxCol && r < maxRow;
   };
-  for (const LineTemplate& lt : kLines) {
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    const LineTemplate& lt = kLines[i];
+    if ((partners & kLineCells[i]) != kLineCells[i]) continue;
     if (!inField(lt.m) || !inField(lt.p1) || !inField(lt.p2)) continue;
-    const auto offers = [this, t, k](const int(&o)[2]) {
-      return ColorAt(t->col + o[0], t->row + o[1]) == k;
-    };
-    if (!offers(lt.m) || !offers(lt.p1) || !offers(lt.p2)) continue;
     currentPreCombine.clear();
     const bool ok = CheckSquare(GetSquare(t, lt.m[0], lt.m[1]), k, true) &&
                     CheckSquare(GetSquare(t, lt.p1[0], lt.p1[1]), k, false) &&
@@ -216,14 +245,12 @@ bool AI::LineTemplates(Square* t, int32_t k) {
   return false;
 }
 
-bool AI::SquareTemplates(Square* t, int32_t k) {
-  for (const SquareTemplate& st : kSquares) {
+bool AI::SquareTemplates(Square* t, int32_t k, uint32_t partners) {
+  for (size_t i = 0; i < std::size(kSquares); ++i) {
+    const SquareTemplate& st = kSquares[i];
+    if ((partners & kSquareCells[i]) != kSquareCells[i]) continue;
     int mover = 0;
     while (st.cells[mover] != 2) ++mover;
-    bool colored = true;
-    for (int i = 0; i < 9 && colored; ++i)
-      if (st.cells[i] != 0) colored = ColorAt(t->col + i % 3 - 1, t->row + i / 3 - 1) == k;
-    if (!colored) continue;
     currentPreCombine.clear();
     if (CheckMatrix(t, st.cells, k, mover)) {
       Item* moving = GetSquare(t, mover % 3 - 1, mover / 3 - 1)->GetItem();
@@ -277,11 +304,11 @@ bool AI::SquareRewarded(const std::vector<Item*>& square) {
   return squareRewarded_ == 1;
 }
 
-bool AI::CrossTemplate(Square* t, int32_t k) {
+bool AI::CrossTemplate(Square* t, int32_t k, uint32_t partners) {
   currentCombineType = CombineType::VShape;
   currentPreCombine.clear();
   // Fewer than three side cells of colour k: no cross, and no partners left for the pair test.
-  if (CrossPartners(t->col, t->row, k) < 3) return false;
+  if (std::popcount(partners & kSides) < 3) return false;
   int v = 0, h = 0;
   const int offsets[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   for (int i = 0; i < 4; ++i) {

@@ -68,14 +68,16 @@ class AI : public Component {
   int32_t ColorAt(int c, int r) const {
     return c >= 0 && r >= 0 && c < maxCol && r < maxRow ? keys_[c + r * maxCol] : kNoColor;
   }
-  int CrossPartners(int c, int r, int32_t color) const;
+  /// The cells near (c, r) that offer `color`, one bit per offset of a 5 x 5 window.
+  uint32_t Partners(int c, int r, int32_t color) const;
   bool CheckSquare(Square* sq, int32_t color, bool moveThis);
   /// The square at `offset` from `t` along a straight line, walls considered; null past one.
   Square* GetSquare(Square* t, int dCol, int dRow) const;
-  bool LineTemplates(Square* t, int32_t color);
-  bool SquareTemplates(Square* t, int32_t color);
+  /// The templates skip, by `partners`, those with a cell that lacks the colour.
+  bool LineTemplates(Square* t, int32_t color, uint32_t partners);
+  bool SquareTemplates(Square* t, int32_t color, uint32_t partners);
   bool CheckMatrix(Square* t, const int (&cells)[9], int32_t color, int moverCell);
-  bool CrossTemplate(Square* t, int32_t color);
+  bool CrossTemplate(Square* t, int32_t color, uint32_t partners);
   bool BonusPairTemplate(Square* t);
   bool MulticolorFallback();
   /// Whether the pattern matcher makes a bonus of a 2 x 2 square (asked once per scan).
