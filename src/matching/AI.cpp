@@ -1,6 +1,8 @@
 #include "matching/AI.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "board/FieldBoard.h"
@@ -45,6 +47,32 @@ constexpr SquareTemplate kSquares[] = {
     {{0, 0, 0, 2, 0, 1, 0, 1, 1}, kRight}, {{0, 2, 0, 0, 0, 1, 0, 1, 1}, kDown},
     {{0, 2, 0, 1, 0, 0, 1, 1, 0}, kDown},  {{0, 0, 0, 1, 0, 2, 1, 1, 0}, kLeft},
 };
+
+/// One bit per offset of the 5 x 5 window around a target.
+constexpr uint32_t Bit(int dCol, int dRow) {
+  return 1u << ((dRow + 2) * 5 + dCol + 2);
+}
+/// The cells any template reads: the ring around the target and two steps along each side.
+constexpr int kNear[12][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0},  {-1, 1},
+                              {0, 1},   {1, 1},  {0, -2}, {0, 2},  {-2, 0}, {2, 0}};
+constexpr uint32_t kSides = Bit(0, 1) | Bit(0, -1) | Bit(-1, 0) | Bit(1, 0);
+
+constexpr std::array<uint32_t, std::size(kLines)> kLineCells = [] {
+  std::array<uint32_t, std::size(kLines)> out{};
+  for (size_t i = 0; i < out.size(); ++i) {
+    const LineTemplate& lt = kLines[i];
+    out[i] = Bit(lt.m[0], lt.m[1]) | Bit(lt.p1[0], lt.p1[1]) | Bit(lt.p2[0], lt.p2[1]);
+  }
+  return out;
+}();
+
+constexpr std::array<uint32_t, std::size(kSquares)> kSquareCells = [] {
+  std::array<uint32_t, std::size(kSquares)> out{};
+  for (size_t i = 0; i < out.size(); ++i)
+    for (int c = 0; c < 9; ++c)
+      if (kSquares[i].cells[c] != 0) out[i] |= Bit(c % 3 - 1, c / 3 - 1);
+  return out;
+}();
 
 bool Busy(const LevelManager* lm) {
   return !lm || lm->dragBlocked;
@@ -123,6 +151,7 @@ bool AI::Scan() {
   maxCol = field->maxCols();
   squareRewarded_ = -1;
   currentPreCombine.clear();
+  ReadColors(*field);
   const int32_t colors = std::min(level->colorLimit, Item::kMaxColors);
   for (int32_t k = 0; k < colors; ++k) {
     if (changeTipAI && !quiet_ && Random::Range(0, 2) == 0) continue;
@@ -132,8 +161,11 @@ bool AI::Scan() {
         if (!t || !t->GetSubSquare() || !t->GetSubSquare()->CanGoOut() || !t->GetItem()) continue;
         vDirection = {};
         currentCombineType = CombineType::LShape;
-        if (LineTemplates(t, k) || SquareTemplates(t, k) || CrossTemplate(t, k) ||
-            BonusPairTemplate(t))
+        const uint32_t partners = Partners(c, r, k);
+        // Line and square templates move a piece of colour k in from a side cell.
+        const bool near = (partners & kSides) != 0;
+        if ((near && (LineTemplates(t, k, partners) || SquareTemplates(t, k, partners))) ||
+            CrossTemplate(t, k, partners) || BonusPairTemplate(t))
           return true;
         currentPreCombine.clear();
       }
@@ -148,6 +180,25 @@ bool AI::CheckColorCondition(const Square* sq, int32_t color) const {
   const Item* piece = sq ? sq->GetItem() : nullptr;
   if (!piece || piece->color() != color || !piece->Combinable) return false;
   return LevelManager::GetGameStatus() != GameState::Tutorial || piece->tutorialItem;
+}
+
+void AI::ReadColors(const FieldBoard& field) {
+  keys_.assign(static_cast<size_t>(maxCol) * static_cast<size_t>(maxRow), kNoColor);
+  const bool tutorial = LevelManager::GetGameStatus() == GameState::Tutorial;
+  for (int r = 0; r < maxRow; ++r)
+    for (int c = 0; c < maxCol; ++c) {
+      const Square* sq = field.GetSquare(c, r);
+      const Item* piece = sq ? sq->GetItem() : nullptr;
+      if (!piece || !piece->Combinable || (tutorial && !piece->tutorialItem)) continue;
+      keys_[c + r * maxCol] = piece->color();
+    }
+}
+
+uint32_t AI::Partners(int c, int r, int32_t k) const {
+  uint32_t bits = 0;
+  for (const auto& o : kNear)
+    if (ColorAt(c + o[0], r + o[1]) == k) bits |= Bit(o[0], o[1]);
+  return bits;
 }
 
 bool AI::CheckSquare(Square* sq, int32_t color, bool moveThis) {
@@ -172,12 +223,14 @@ void AI::SucceedWith(Item* mover, Vec3 direction) {
   if (!quiet_) ShowTip(currentPreCombine);
 }
 
-bool AI::LineTemplates(Square* t, int32_t k) {
+bool AI::LineTemplates(Square* t, int32_t k, uint32_t partners) {
   const auto inField = [this, t](const int(&o)[2]) {
     const int c = t->col + o[0], r = t->row + o[1];
     return c >= 0 && r >= 0 && c < maxCol && r < maxRow;
   };
-  for (const LineTemplate& lt : kLines) {
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    const LineTemplate& lt = kLines[i];
+    if ((partners & kLineCells[i]) != kLineCells[i]) continue;
     if (!inField(lt.m) || !inField(lt.p1) || !inField(lt.p2)) continue;
     currentPreCombine.clear();
     const bool ok = CheckSquare(GetSquare(t, lt.m[0], lt.m[1]), k, true) &&
@@ -192,8 +245,10 @@ bool AI::LineTemplates(Square* t, int32_t k) {
   return false;
 }
 
-bool AI::SquareTemplates(Square* t, int32_t k) {
-  for (const SquareTemplate& st : kSquares) {
+bool AI::SquareTemplates(Square* t, int32_t k, uint32_t partners) {
+  for (size_t i = 0; i < std::size(kSquares); ++i) {
+    const SquareTemplate& st = kSquares[i];
+    if ((partners & kSquareCells[i]) != kSquareCells[i]) continue;
     int mover = 0;
     while (st.cells[mover] != 2) ++mover;
     currentPreCombine.clear();
@@ -249,9 +304,11 @@ bool AI::SquareRewarded(const std::vector<Item*>& square) {
   return squareRewarded_ == 1;
 }
 
-bool AI::CrossTemplate(Square* t, int32_t k) {
+bool AI::CrossTemplate(Square* t, int32_t k, uint32_t partners) {
   currentCombineType = CombineType::VShape;
   currentPreCombine.clear();
+  // Fewer than three side cells of colour k: no cross, and no partners left for the pair test.
+  if (std::popcount(partners & kSides) < 3) return false;
   int v = 0, h = 0;
   const int offsets[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   for (int i = 0; i < 4; ++i) {

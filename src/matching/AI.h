@@ -14,6 +14,7 @@
 
 namespace cascade {
 
+class FieldBoard;
 class Item;
 class LevelManager;
 class Square;
@@ -61,13 +62,22 @@ class AI : public Component {
 
  private:
   bool CheckColorCondition(const Square* sq, int32_t color) const;
+  /// Reads the colour every cell offers to a match into `keys_`, once per scan.
+  void ReadColors(const FieldBoard& field);
+  /// The colour the cell at (c, r) offers to a match; kNoColor off the field or for none.
+  int32_t ColorAt(int c, int r) const {
+    return c >= 0 && r >= 0 && c < maxCol && r < maxRow ? keys_[c + r * maxCol] : kNoColor;
+  }
+  /// The cells near (c, r) that offer `color`, one bit per offset of a 5 x 5 window.
+  uint32_t Partners(int c, int r, int32_t color) const;
   bool CheckSquare(Square* sq, int32_t color, bool moveThis);
   /// The square at `offset` from `t` along a straight line, walls considered; null past one.
   Square* GetSquare(Square* t, int dCol, int dRow) const;
-  bool LineTemplates(Square* t, int32_t color);
-  bool SquareTemplates(Square* t, int32_t color);
+  /// The templates skip, by `partners`, those with a cell that lacks the colour.
+  bool LineTemplates(Square* t, int32_t color, uint32_t partners);
+  bool SquareTemplates(Square* t, int32_t color, uint32_t partners);
   bool CheckMatrix(Square* t, const int (&cells)[9], int32_t color, int moverCell);
-  bool CrossTemplate(Square* t, int32_t color);
+  bool CrossTemplate(Square* t, int32_t color, uint32_t partners);
   bool BonusPairTemplate(Square* t);
   bool MulticolorFallback();
   /// Whether the pattern matcher makes a bonus of a 2 x 2 square (asked once per scan).
@@ -78,6 +88,10 @@ class AI : public Component {
   static Routine Search(Ref<AI> self);
   static bool AnyMoving(const LevelManager& lm);
 
+  static constexpr int32_t kNoColor = INT32_MIN;
+  /// Per cell, the colour that passes `CheckColorCondition`: the templates test it before they
+  /// walk squares, which rules out most of them without touching a square or a piece.
+  std::vector<int32_t> keys_;
   int squareRewarded_ = -1;  ///< -1 not asked yet in this scan
   bool quiet_ = false;       ///< a scan for FindMove: found moves are not shown
 };

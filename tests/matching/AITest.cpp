@@ -159,6 +159,31 @@ TEST_F(AITest, TheOneMoveOfABoardIsFoundAndHinted) {
   }
 }
 
+// Every way a swap lines up three: along a row or a column, landing at either end or in the
+// middle, from either side. Each board has that one move, and the bot's query finds it.
+TEST_F(AITest, EveryWayOfLiningUpThreeIsFound) {
+  const std::vector<std::vector<std::string>> boards = {
+      {"abcde", "cdeab", "eabce", "bcdee", "deabc"}, {"abcde", "cdeab", "eabcd", "bcaea", "deabc"},
+      {"abcde", "cdeab", "eabce", "bcdea", "deaec"}, {"abcde", "cdeab", "debcd", "ecdea", "deabc"},
+      {"abcde", "cdeab", "eabcd", "bcaea", "dabbc"}, {"abcdb", "cdeab", "eabcd", "bcdeb", "deabc"},
+      {"abcdc", "cdeac", "eabcd", "bcdea", "deabc"}, {"abcde", "cdeab", "cabcd", "bcdea", "daabc"},
+      {"aecdb", "cdeeb", "eabcd", "bcdea", "deabc"}, {"abcde", "cdeab", "eabdd", "bcdea", "deabc"},
+      {"adaae", "cdeab", "eabcd", "bcdea", "deabc"}, {"abcde", "cdeab", "eabcd", "bcdea", "cecbc"},
+      {"abede", "cdcac", "eabcd", "bcdea", "deabc"}, {"abcde", "cdeab", "eabcd", "bcdda", "deabc"},
+      {"eecde", "cdeab", "eabcd", "bcdea", "deabc"}, {"bbcbe", "cdeab", "eabcd", "bcdea", "deabc"},
+  };
+  Paint(NoMoveBoard());
+  for (const std::vector<std::string>& rows : boards) {
+    SCOPED_TRACE(rows[0] + "/" + rows[1] + "/" + rows[2] + "/" + rows[3] + "/" + rows[4]);
+    Recolour(rows);
+    const std::vector<Move> swaps = MatchingSwaps();
+    ASSERT_EQ(swaps.size(), 1u) << "the board is meant to hold one move";
+    Move m;
+    ASSERT_TRUE(ai->FindMove(m.col, m.row, m.dCol, m.dRow));
+    EXPECT_TRUE(SameSwap(m, swaps[0])) << m << " instead of " << swaps[0];
+  }
+}
+
 // The finder offers a swap that completes a 2 x 2 square only when a pattern rewards the square:
 // otherwise the board has no move and is reshuffled.
 TEST_F(AITest, ASquareIsAMoveOnlyWhenAPatternRewardsIt) {
