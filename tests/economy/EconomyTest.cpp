@@ -276,7 +276,8 @@ TEST_F(EconomyTest, TheClockFollowsTheEndpointAndFallsBackWithoutIt) {
     std::string error;
     ASSERT_TRUE(server.Start(0, error)) << error;
     int fired = 0;
-    ServerTime::OnDateReceived.Subscribe([&fired] { ++fired; });
+    // The handler holds this case's counter: it goes with the case.
+    const auto token = ServerTime::OnDateReceived.Subscribe([&fired] { ++fired; });
     InitScript::lifes = 3;
     SceneObject* economy = Launch(server.Url(), 0.3);
     const int frames = PumpUntilAnswered();
@@ -295,6 +296,7 @@ TEST_F(EconomyTest, TheClockFollowsTheEndpointAndFallsBackWithoutIt) {
     }
     Destroy(economy);
     world.Frame(1.0 / 60);
+    ServerTime::OnDateReceived.Unsubscribe(token);
   }
 }
 
