@@ -7,6 +7,7 @@
 
 #include "Bot.h"
 #include "HeadlessSession.h"
+#include "MoveLoop.h"
 
 #include <memory>
 
@@ -62,34 +63,22 @@ void BM_BotMoves(benchmark::State& state) {
   const auto policy = static_cast<BotPolicy>(state.range(0));
   std::unique_ptr<HeadlessSession> session;
   uint32_t seed = 1;
-  int64_t moves = 0;
-  auto fresh = [&] {
-    session = std::make_unique<HeadlessSession>();
-    session->keepLoadedData = true;
-    Options o;
-    o.dataRoots = {CASCADE_TEST_DATA};
-    o.seed = seed++;
-    return session->Init(o) && session->StartLevel(5);
-  };
-  bool ok = fresh();
-  for (auto _ : state) {
-    int col = 0, row = 0, dCol = 0, dRow = 0;
-    bool kept = false;
-    if (!ok || !session->InputFree() || !ChooseBotMove(policy, col, row, dCol, dRow) ||
-        !session->PlayMove(col, row, {dCol, dRow}, kept).empty() || !kept) {
-      state.PauseTiming();
-      ok = fresh();
-      state.ResumeTiming();
-      if (!ok) {
-        state.SkipWithError(session->error().c_str());
-        return;
-      }
-      continue;
-    }
-    ++moves;
-  }
-  state.counters["moves/s"] =
-      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+  bench::TimeMovesBackToBack(
+      state, session,
+      [&] {
+        int col = 0, row = 0, dCol = 0, dRow = 0;
+        bool kept = false;
+        return session->InputFree() && ChooseBotMove(policy, col, row, dCol, dRow) &&
+               session->PlayMove(col, row, {dCol, dRow}, kept).empty() && kept;
+      },
+      [&] {
+        session = std::make_unique<HeadlessSession>();
+        session->keepLoadedData = true;
+        Options o;
+        o.dataRoots = {CASCADE_TEST_DATA};
+        o.seed = seed++;
+        return session->Init(o) && session->StartLevel(5);
+      });
 }
 BENCHMARK(BM_BotMoves)->Arg(0)->Arg(1)->ArgName("greedy")->Unit(benchmark::kMillisecond);
 

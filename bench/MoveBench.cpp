@@ -4,6 +4,7 @@
 
 #include "AllocCount.h"
 #include "HeadlessSession.h"
+#include "MoveLoop.h"
 
 #include <memory>
 #include <optional>
@@ -52,29 +53,18 @@ BENCHMARK(BM_WholeMove)->Unit(benchmark::kMillisecond)->Iterations(20);
 // Moves played back to back in one session, as a bot or a soak run plays them: the rate the
 // headless tools reach, set-up excluded.
 void BM_MovesBackToBack(benchmark::State& state) {
-  auto session = std::make_unique<HeadlessSession>();
-  int64_t moves = 0;
-  bool fresh = false;
-  for (auto _ : state) {
-    std::optional<HeadlessSession::Swap> move;
-    if (fresh) move = session->FindMatchingSwap();
-    bool kept = false;
-    if (!move || !session->PlayMove(move->col, move->row, move->delta, kept).empty() || !kept) {
-      // The level ended or the board offers no plain move: a new game, set-up not timed.
-      state.PauseTiming();
-      session = std::make_unique<HeadlessSession>();
-      fresh = Start(*session);
-      state.ResumeTiming();
-      if (!fresh) {
-        state.SkipWithError(session->error().c_str());
-        return;
-      }
-      continue;
-    }
-    ++moves;
-  }
-  state.counters["moves/s"] =
-      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+  std::unique_ptr<HeadlessSession> session;
+  bench::TimeMovesBackToBack(
+      state, session,
+      [&] {
+        const auto move = session->FindMatchingSwap();
+        bool kept = false;
+        return move && session->PlayMove(move->col, move->row, move->delta, kept).empty() && kept;
+      },
+      [&] {
+        session = std::make_unique<HeadlessSession>();
+        return Start(*session);
+      });
 }
 BENCHMARK(BM_MovesBackToBack)->Unit(benchmark::kMillisecond);
 
