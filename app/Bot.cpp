@@ -20,6 +20,7 @@
 #include "common/GameState.h"
 #include "common/ItemsTypes.h"
 #include "core/LevelManager.h"
+#include "economy/ServerTime.h"
 #include "items/IColorableComponent.h"
 #include "items/Item.h"
 #include "matching/AI.h"
@@ -264,6 +265,9 @@ void WriteAll(int fd, const std::string& line) {
 }
 
 [[noreturn]] void WorkerMain(const BotSettings& s, int first, int step, int fd) {
+  // The life timer plays no part in a level, and hundreds of games a minute must not each ask
+  // the time server.
+  ServerTime::offline = true;
   std::unique_ptr<HeadlessSession> session;
   for (int run = first; run < s.runs; run += step) {
     BotRun out;

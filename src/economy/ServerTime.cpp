@@ -50,14 +50,18 @@ void ServerTime::OnDestroy() {
 
 Routine ServerTime::Fetch() {
   const std::string address = urlOverride.empty() ? url : urlOverride;
-  std::shared_ptr<WebRequest> request = WebRequest::Get(address, timeout, timeout);
-  request_ = request;
-  co_await request;
   // No answer at all (refused, timed out, an error status) counts as an empty one: the device
   // clock keeps the game going.
-  const std::string body = request->error().empty() ? request->text() : std::string();
-  if (!request->error().empty())
-    Log::Trace(address, "no time from the time server (" + request->error() + ")");
+  std::string body;
+  if (!offline) {
+    std::shared_ptr<WebRequest> request = WebRequest::Get(address, timeout, timeout);
+    request_ = request;
+    co_await request;
+    if (request->error().empty())
+      body = request->text();
+    else
+      Log::Trace(address, "no time from the time server (" + request->error() + ")");
+  }
   DateTime t = 0;
   bool blank = true;
   for (char c : body)

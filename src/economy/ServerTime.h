@@ -29,6 +29,9 @@ class ServerTime : public Component {
   /// The time endpoint; `urlOverride` (the command line's --time-server) wins when set.
   std::string url = "http://127.0.0.1:8642/time";
   static inline std::string urlOverride;
+  /// Set by tools that play many games headless: no request goes out, and the device clock
+  /// stands in at once, as when the server does not answer.
+  static inline bool offline = false;
   /// Seconds to wait for a connection and for each read; then the device clock stands in.
   double timeout = 5;
   /// The device clock; tests put a fixed one here. Empty: the system clock.
