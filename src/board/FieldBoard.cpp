@@ -150,6 +150,7 @@ std::string FieldBoard::CreateSquare(int col, int row, bool alternate) {
     if (floor) floor->SetEnabled(false);
     square->type = SquareTypes::NONE;
   }
+  square->NoteChange();
   return "";
 }
 

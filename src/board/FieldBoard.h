@@ -143,6 +143,12 @@ class FieldBoard : public Component {
   /// Frames the start board waits for missing pieces before it is declared ready.
   static constexpr int kMaxFillFrames = 600;
 
+  /// Counts the writes that could let a resting piece move: a square's piece, its layers, its
+  /// type or its links, and squares or pieces going away. A piece that found itself resting
+  /// skips its fall check while the count stays where it was (see Item::UpdateFalling).
+  uint64_t cellChanges() const { return cellChanges_; }
+  void NoteCellChange() { ++cellChanges_; }
+
  private:
   void Walk(int col, int row, int dCol, int dRow, bool stopAtUndestroyable,
             std::vector<Item*>& out) const;
@@ -158,6 +164,8 @@ class FieldBoard : public Component {
   /// One round of recolouring; true when the board still held a line or a 2 x 2 square.
   bool RecolourStartMatches();
   void SettleStartBoard();
+
+  uint64_t cellChanges_ = 0;
 };
 
 }  // namespace cascade

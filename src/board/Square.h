@@ -153,6 +153,11 @@ class Square : public Component,
   /// Writes the piece. Writing nothing on an active entry cell starts its refill (not while the
   /// level is being regenerated).
   void SetItem(Item* value);
+  /// Empties the piece slot without starting a refill (a piece taken off for good).
+  void RemoveItemWithoutRefill();
+  /// Tells the field that this square's piece, layers, type or links changed, so the resting
+  /// pieces that look at it check again. Every such write calls it.
+  void NoteChange();
   /// Creates a piece of `itemType` here (simple for `NONE`), coloured `color` (-1 draws one).
   /// A falling piece starts one square up the flow and falls in. `squareBlockItem` is the
   /// level-file piece whose template stands in when the pool has none of the kind. Null when

@@ -40,6 +40,7 @@ std::string PoolKey(const std::string& path) {
 
 void Square::SetItem(Item* value) {
   item = value;
+  NoteChange();
   if (value) {
     // A piece above its square's layers is drawn over them, one below under them.
     return;
@@ -47,6 +48,15 @@ void Square::SetItem(Item* value) {
   if (!gameObject() || !gameObject()->activeInHierarchy() || !isEnterPoint) return;
   if (LevelManager::GetGameStatus() == GameState::RegenLevel) return;
   StartCoroutine(CheckNullItem());
+}
+
+void Square::RemoveItemWithoutRefill() {
+  item.reset();
+  NoteChange();
+}
+
+void Square::NoteChange() {
+  if (FieldBoard* f = field.get()) f->NoteCellChange();
 }
 
 // ---- Upstream -------------------------------------------------------------------------------

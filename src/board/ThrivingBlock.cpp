@@ -62,7 +62,7 @@ ThrivingBlock* ThrivingBlock::GrowFrom(Square* origin) {
     if (!OpenForGrowth(n)) continue;
     Ref<Item> piece = n->item;
     // Taken off before the layer goes on: the square must not start a refill for it.
-    n->item.reset();
+    n->RemoveItemWithoutRefill();
     if (Item* p = piece.get()) {
       p->square.reset();
       p->HideSprites(true);

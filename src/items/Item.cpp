@@ -140,7 +140,11 @@ void Item::Read(RecordReader& r, TemplateContext&) {
   templateDontDestroyOnThisMove_ = dontDestroyOnThisMove;
 }
 
-Item::~Item() = default;
+Item::~Item() {
+  // The cells holding this piece read as empty from now on.
+  if (Square* sq = square.get()) sq->NoteChange();
+  if (FieldBoard* f = field.get()) f->NoteCellChange();
+}
 
 void Item::Awake() {
   SceneObject* obj = gameObject();

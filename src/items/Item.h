@@ -351,6 +351,12 @@ class Item : public ItemBehaviour,
   /// Every cell this piece could move into is taken or closed (answered from the kept side
   /// cells; false when they are not known, so the full checks run).
   bool RestsOnTakenCells() const;
+  /// Nothing the check above reads has changed since it last found the piece resting where
+  /// it stands now.
+  bool StillResting() const;
+  /// Notes that the check found the piece resting, when every cell it read is one whose
+  /// changes the field counts.
+  void NoteResting();
   /// Back to the pool; without a pool the piece is only deactivated.
   void ReturnToPool();
   /// Clears every per-use state a previous use may have left.
@@ -373,6 +379,10 @@ class Item : public ItemBehaviour,
   bool templateDontDestroyOnThisMove_ = false;  ///< the template's value, back on every use
   /// The running destruction was caused by an explosion or a flying marmalade.
   bool forcedDestroy_ = false;
+  /// Where, and at which count of the field's cell changes, the piece last found itself
+  /// resting.
+  Ref<Square> restSquare_;
+  uint64_t restAt_ = 0;
 };
 
 }  // namespace cascade

@@ -3,6 +3,7 @@
 // claiming further squares that empty on the way. After landing it checks for a match itself.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "items/Item.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -82,8 +84,13 @@ void Item::FallTo(Square& target) {
 // ---- Triggers -------------------------------------------------------------------------------
 
 void Item::UpdateFalling() {
-  // Nearly every piece rests on a full board: its checks would all find their cells taken.
-  if (falling || RestsOnTakenCells()) return;
+  // Nearly every piece rests on a full board: its checks would all find their cells taken,
+  // and most frames change none of the cells it looks at.
+  if (falling || StillResting()) return;
+  if (RestsOnTakenCells()) {
+    NoteResting();
+    return;
+  }
   const LevelManager* lm = LevelManager::THIS;
   if (!square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
   if (!field || field.get() != lm->Field()) return;
@@ -111,6 +118,34 @@ bool Item::RestsOnTakenCells() const {
     if ((side.found[i] && !c) || open(c)) return false;
   }
   return true;
+}
+
+bool Item::StillResting() const {
+  const Square* sq = square.get();
+  if (!sq || !(restSquare_ == sq)) return false;
+  const FieldBoard* f = sq->field.get();
+  if (!f || f->cellChanges() != restAt_) return false;
+#ifndef NDEBUG
+  // A write that could let the piece move went past Square::NoteChange.
+  if (!RestsOnTakenCells()) {
+    Log::Error("items", gameObject()->Path() + " skipped its fall check on a changed board");
+    std::abort();
+  }
+#endif
+  return true;
+}
+
+void Item::NoteResting() {
+  Square* sq = square.get();
+  const FieldBoard* f = sq ? sq->field.get() : nullptr;
+  const Square* next = sq ? sq->nextSquare.get() : nullptr;
+  // Writes to a cell of another field are counted there.
+  if (!f || (field && field.get() != f) || (next && next->field.get() != f)) {
+    restSquare_.reset();
+    return;
+  }
+  restSquare_ = sq;
+  restAt_ = f->cellChanges();
 }
 
 void Item::CheckSquareBelow() {
@@ -176,6 +211,7 @@ void Item::CheckNearEmptySquares() {
     side.found[1] = static_cast<bool>(side.cells[1]);
     side.flow = sq->direction;
     side.on = f;
+    sq->NoteChange();
   }
   bool moved = false;
   for (const Ref<Square>& cell : side.cells) {
