@@ -246,8 +246,11 @@ void Square::OnEnable() {
 }
 
 void Square::OnDestroy() {
-  // A square or layer that goes away changes what the cells around it answer.
+  // A square or layer that goes away changes what it and the cells carrying it answer.
   NoteChange();
+  for (const Ref<Square>& ref : holders_)
+    if (Square* holder = ref.get(); holder && holder != this) holder->NoteChange();
+  if (Square* main = mainSquare.get(); main && main != this) main->NoteChange();
   if (spiralSubscribed_) LevelManager::OnLevelLoaded.UnsubscribeOwner(this);
 }
 

@@ -56,7 +56,22 @@ void Square::RemoveItemWithoutRefill() {
 }
 
 void Square::NoteChange() {
-  if (FieldBoard* f = field.get()) f->NoteCellChange();
+  for (const Ref<Item>& ref : resting_)
+    if (Item* piece = ref.get()) piece->Wake();
+  resting_.clear();
+}
+
+void Square::AddRestingPiece(Item* piece) {
+  // Pieces woken elsewhere are dropped: they come back when they rest again.
+  resting_.erase(std::remove_if(resting_.begin(), resting_.end(),
+                                [](const Ref<Item>& r) {
+                                  const Item* p = r.get();
+                                  return !p || !p->idle();
+                                }),
+                 resting_.end());
+  for (const Ref<Item>& r : resting_)
+    if (r == piece) return;
+  resting_.emplace_back(piece);
 }
 
 // ---- Upstream -------------------------------------------------------------------------------
@@ -145,7 +160,7 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
         break;
       }
   }
-  piece->square = this;
+  piece->SetSquare(this);
   piece->CheckPlusFive();
   if (color == -1)
     piece->GenColor();
@@ -214,7 +229,7 @@ void Square::CheckFallOut() {
   if (!held) return;
   piece->needFall = true;
   piece->previousSquare = this;
-  piece->square = target;
+  piece->SetSquare(target);
   if (piece->JustCreatedItem() && piece->currentType == ItemsTypes::NONE) return;
   if (!piece->falling && piece->needFall && piece->fallingID == 0) {
     if (LevelManager::THIS && LevelManager::THIS->DebugSettings.FallingLog)

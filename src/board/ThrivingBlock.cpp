@@ -64,7 +64,7 @@ ThrivingBlock* ThrivingBlock::GrowFrom(Square* origin) {
     // Taken off before the layer goes on: the square must not start a refill for it.
     n->RemoveItemWithoutRefill();
     if (Item* p = piece.get()) {
-      p->square.reset();
+      p->SetSquare(nullptr);
       p->HideSprites(true);
       p->DestroyBehaviour();
     }

@@ -76,7 +76,7 @@ Routine BombFailedAnimation::Run(Vec3 endPos, float speed, bool hide,
   if (bomb) {
     // The place stays empty: the level is over.
     if (Square* sq = bomb->square.get(); sq && sq->item == bomb) sq->RemoveItemWithoutRefill();
-    bomb->square.reset();
+    bomb->SetSquare(nullptr);
   }
   if (visual && (hide || visual != gameObject())) visual->SetActive(false);
 

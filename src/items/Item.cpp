@@ -141,9 +141,14 @@ void Item::Read(RecordReader& r, TemplateContext&) {
 }
 
 Item::~Item() {
-  // The cells holding this piece read as empty from now on.
+  // Any cell still naming this piece reads as empty from now on.
   if (Square* sq = square.get()) sq->NoteChange();
-  if (FieldBoard* f = field.get()) f->NoteCellChange();
+  if (FieldBoard* f = field.get()) f->WakeRestingPieces();
+}
+
+void Item::SetSquare(Square* sq) {
+  square = sq;
+  Wake();
 }
 
 void Item::Awake() {
@@ -161,6 +166,7 @@ void Item::Awake() {
 }
 
 void Item::OnEnable() {
+  Wake();  // a piece back from the pool may have gone to sleep in its last use
   OnActivatedAnimator();
   InitItem();
 }
@@ -179,9 +185,7 @@ void Item::Start() {
 }
 
 void Item::Update() {
-  // The debug inspector changes a kind by writing debugType; the game keeps the two equal.
-  if (currentType != ItemsTypes::INGREDIENT && debugType != currentType &&
-      NextType() == ItemsTypes::NONE) {
+  if (DebugKindWaits()) {
     SetNextType(debugType);
     ChangeType(nullptr, true, true);
     DestroyItem(false, true, nullptr, false);

@@ -3,7 +3,6 @@
 // claiming further squares that empty on the way. After landing it checks for a match itself.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "items/Item.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
-#include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -85,10 +83,10 @@ void Item::FallTo(Square& target) {
 
 void Item::UpdateFalling() {
   // Nearly every piece rests on a full board: its checks would all find their cells taken,
-  // and most frames change none of the cells it looks at.
-  if (falling || StillResting()) return;
+  // and they keep doing so until one of those cells changes. Meanwhile the piece sleeps.
+  if (falling) return;
   if (RestsOnTakenCells()) {
-    NoteResting();
+    Sleep();
     return;
   }
   const LevelManager* lm = LevelManager::THIS;
@@ -120,32 +118,16 @@ bool Item::RestsOnTakenCells() const {
   return true;
 }
 
-bool Item::StillResting() const {
-  const Square* sq = square.get();
-  if (!sq || !(restSquare_ == sq)) return false;
-  const FieldBoard* f = sq->field.get();
-  if (!f || f->cellChanges() != restAt_) return false;
-#ifndef NDEBUG
-  // A write that could let the piece move went past Square::NoteChange.
-  if (!RestsOnTakenCells()) {
-    Log::Error("items", gameObject()->Path() + " skipped its fall check on a changed board");
-    std::abort();
-  }
-#endif
-  return true;
-}
-
-void Item::NoteResting() {
+void Item::Sleep() {
+  // Called once RestsOnTakenCells found the piece resting.
+  if (!SleepsWhileResting() || !MaySleepWhen(true)) return;
   Square* sq = square.get();
-  const FieldBoard* f = sq ? sq->field.get() : nullptr;
-  const Square* next = sq ? sq->nextSquare.get() : nullptr;
-  // Writes to a cell of another field are counted there.
-  if (!f || (field && field.get() != f) || (next && next->field.get() != f)) {
-    restSquare_.reset();
-    return;
-  }
-  restSquare_ = sq;
-  restAt_ = f->cellChanges();
+  SetIdle(true);
+  // The cells RestsOnTakenCells reads; a change to any of them, or to the piece itself, wakes it.
+  sq->AddRestingPiece(this);
+  if (Square* next = sq->nextSquare.get()) next->AddRestingPiece(this);
+  for (const Ref<Square>& cell : sq->sideCells.cells)
+    if (Square* c = cell.get()) c->AddRestingPiece(this);
 }
 
 void Item::CheckSquareBelow() {
@@ -161,7 +143,7 @@ void Item::ReplaceCurrentSquareToFalling(Square* targetSquare) {
   targetSquare->SetItem(this);
   if (old && old->item == this) old->SetItem(nullptr);
   previousSquare = old;
-  square = targetSquare;
+  SetSquare(targetSquare);
   needFall = true;
   if (JustCreatedItem() && currentType == ItemsTypes::NONE) return;
   StartFallingTo(GenerateWaypoints(targetSquare));
@@ -247,7 +229,7 @@ bool Item::CheckNearSquare(bool moved, Square* candidate) {
   if (old && old->item == this) old->SetItem(nullptr);
   previousSquare = old;
   candidate->SetItem(this);
-  square = candidate;
+  SetSquare(candidate);
   needFall = true;
   StartFallingSides();
   return true;
@@ -394,7 +376,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
           const bool jump = own->teleportDestination == next;
           if (own->item == this) own->SetItem(nullptr);
           next->SetItem(this);
-          square = next;
+          SetSquare(next);
           waypoints.push_back(Waypoint{SquarePos(next), next, false});
           if (jump) {
             // Through a teleport the piece re-enters at the exit instead of crossing the board.
