@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <span>
@@ -16,6 +17,7 @@
 #include "items/Item.h"
 #include "level/LevelData.h"
 #include "matching/CombineManager.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
@@ -38,6 +40,35 @@ std::string CellName(const Square* s) {
 
 void FieldBoard::Awake() {
   GameField = gameObject();
+#ifndef NDEBUG
+  if (World* w = gameObject()->world())
+    restCheck_ = w->AddHook(FramePhase::Input, [this] { CheckRestingPieces(); });
+#endif
+}
+
+void FieldBoard::OnDestroy() {
+  if (restCheck_ != 0)
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->RemoveHook(restCheck_);
+  restCheck_ = 0;
+}
+
+void FieldBoard::WakeRestingPieces() {
+  for (const Ref<Square>& ref : squaresArray)
+    if (Square* sq = ref.get()) sq->NoteChange();
+}
+
+void FieldBoard::CheckRestingPieces() const {
+  for (const Ref<Square>& ref : squaresArray) {
+    const Square* sq = ref.get();
+    if (!sq) continue;
+    for (const Ref<Item>& piece : sq->restingPieces()) {
+      const Item* p = piece.get();
+      if (!p || !p->idle() || p->MaySleep()) continue;
+      Log::Error("board", p->gameObject()->Path() + " sleeps but would move: a change to " +
+                              sq->gameObject()->Path() + " or its neighbours did not wake it");
+      std::abort();
+    }
+  }
 }
 
 void FieldBoard::Read(RecordReader& r, TemplateContext&) {
@@ -150,6 +181,7 @@ std::string FieldBoard::CreateSquare(int col, int row, bool alternate) {
     if (floor) floor->SetEnabled(false);
     square->type = SquareTypes::NONE;
   }
+  square->NoteChange();
   return "";
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/World.h"
 
 namespace cascade {
 
@@ -52,6 +53,7 @@ class FieldBoard : public Component {
   int32_t fieldIndex = 0;
 
   void Awake() override;
+  void OnDestroy() override;
   void Read(RecordReader& r, TemplateContext& ctx) override;
 
   /// Builds the whole field from `fieldData`. Answers an error naming the level file and the
@@ -143,6 +145,10 @@ class FieldBoard : public Component {
   /// Frames the start board waits for missing pieces before it is declared ready.
   static constexpr int kMaxFillFrames = 600;
 
+  /// Wakes every resting piece of the field: for a change whose cells are not known (a piece
+  /// going away that some cell may still name).
+  void WakeRestingPieces();
+
  private:
   void Walk(int col, int row, int dCol, int dRow, bool stopAtUndestroyable,
             std::vector<Item*>& out) const;
@@ -158,6 +164,11 @@ class FieldBoard : public Component {
   /// One round of recolouring; true when the board still held a line or a 2 x 2 square.
   bool RecolourStartMatches();
   void SettleStartBoard();
+  /// Builds with assertions: aborts when a sleeping piece no longer rests, i.e. a write that
+  /// could let it move went past Square::NoteChange.
+  void CheckRestingPieces() const;
+
+  World::HookId restCheck_ = 0;
 };
 
 }  // namespace cascade

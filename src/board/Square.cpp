@@ -234,6 +234,7 @@ void Square::SetDirection() {
   } else {
     nextSquare = nullptr;
   }
+  NoteChange();
   if (isSpawnerPoint) CreateSpawner();
 }
 

@@ -153,6 +153,15 @@ class Square : public Component,
   /// Writes the piece. Writing nothing on an active entry cell starts its refill (not while the
   /// level is being regenerated).
   void SetItem(Item* value);
+  /// Empties the piece slot without starting a refill (a piece taken off for good).
+  void RemoveItemWithoutRefill();
+  /// This square's piece, layers, type or links changed, or it goes away: wakes the resting
+  /// pieces that look at it so they check again. Every such write calls it.
+  void NoteChange();
+  /// `piece` sleeps until this square changes (see Item::UpdateFalling).
+  void AddRestingPiece(Item* piece);
+  /// The pieces that sleep until this square changes; some may have woken since.
+  const std::vector<Ref<Item>>& restingPieces() const { return resting_; }
   /// Creates a piece of `itemType` here (simple for `NONE`), coloured `color` (-1 draws one).
   /// A falling piece starts one square up the flow and falls in. `squareBlockItem` is the
   /// level-file piece whose template stands in when the pool has none of the kind. Null when
@@ -322,6 +331,7 @@ class Square : public Component,
   std::string blockError_;
   int32_t identity_ = 0;
   bool spiralSubscribed_ = false;
+  std::vector<Ref<Item>> resting_;  ///< see AddRestingPiece
 };
 
 }  // namespace cascade

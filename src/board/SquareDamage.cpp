@@ -40,6 +40,7 @@ void Square::RemoveDeadLayers() {
                                            l->gameObject()->IsDestroying();
                                   }),
                    subSquares.end());
+  NoteChange();
 }
 
 void Square::RemoveLayer(Square* layer) {
@@ -49,6 +50,7 @@ void Square::RemoveLayer(Square* layer) {
     return list.size() != before;
   };
   drop(subSquares);
+  NoteChange();
   // A shared block leaves every cell it covered at once, so none of them keeps a block that is
   // about to be destroyed.
   for (const auto& ref : layer->holders_) {

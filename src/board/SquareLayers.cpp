@@ -60,6 +60,7 @@ std::string Square::TakeBlockError() {
 }
 
 void Square::RefreshType() {
+  NoteChange();
   layerTypes = LayerTypes();
   if (IsNone() && subSquares.empty()) return;
   const Square* top = GetSubSquare();
@@ -146,6 +147,7 @@ void Square::CreateSubblock(SquareTypes layerType, const BlockTemplate* templ, i
       subSquares.push_back(shared);
       shared->holders_.push_back(this);
       layerTypes = LayerTypes();
+      NoteChange();
       return;
     }
     return;
@@ -171,6 +173,7 @@ void Square::CreateSubblock(SquareTypes layerType, const BlockTemplate* templ, i
   made->transform().localPosition = {static_cast<float>(size.x - 1) * w * 0.5f,
                                      -static_cast<float>(size.y - 1) * h * 0.5f, 0};
   undestroyable = made->undestroyable;
+  NoteChange();
 }
 
 void Square::SetType(SquareTypes newType, int32_t sqLayer, SquareTypes obstacleType,
@@ -210,8 +213,10 @@ void Square::CreateObstacle(SquareTypes obstacleType, int32_t obLayer) {
   for (int32_t i = 0; i < obLayer && static_cast<size_t>(i) < templates.size(); ++i) {
     const int32_t order = base + static_cast<int32_t>(subSquares.size());
     if (Square* made =
-            AddLayerObject(obstacleType, templates[static_cast<size_t>(i)], {0, 0, -0.5f}, order))
+            AddLayerObject(obstacleType, templates[static_cast<size_t>(i)], {0, 0, -0.5f}, order)) {
       undestroyable = made->undestroyable;
+      NoteChange();
+    }
   }
 }
 
@@ -241,6 +246,11 @@ void Square::OnEnable() {
 }
 
 void Square::OnDestroy() {
+  // A square or layer that goes away changes what it and the cells carrying it answer.
+  NoteChange();
+  for (const Ref<Square>& ref : holders_)
+    if (Square* holder = ref.get(); holder && holder != this) holder->NoteChange();
+  if (Square* main = mainSquare.get(); main && main != this) main->NoteChange();
   if (spiralSubscribed_) LevelManager::OnLevelLoaded.UnsubscribeOwner(this);
 }
 

@@ -40,6 +40,7 @@ std::string PoolKey(const std::string& path) {
 
 void Square::SetItem(Item* value) {
   item = value;
+  NoteChange();
   if (value) {
     // A piece above its square's layers is drawn over them, one below under them.
     return;
@@ -47,6 +48,30 @@ void Square::SetItem(Item* value) {
   if (!gameObject() || !gameObject()->activeInHierarchy() || !isEnterPoint) return;
   if (LevelManager::GetGameStatus() == GameState::RegenLevel) return;
   StartCoroutine(CheckNullItem());
+}
+
+void Square::RemoveItemWithoutRefill() {
+  item.reset();
+  NoteChange();
+}
+
+void Square::NoteChange() {
+  for (const Ref<Item>& ref : resting_)
+    if (Item* piece = ref.get()) piece->Wake();
+  resting_.clear();
+}
+
+void Square::AddRestingPiece(Item* piece) {
+  // Pieces woken elsewhere are dropped: they come back when they rest again.
+  resting_.erase(std::remove_if(resting_.begin(), resting_.end(),
+                                [](const Ref<Item>& r) {
+                                  const Item* p = r.get();
+                                  return !p || !p->idle();
+                                }),
+                 resting_.end());
+  for (const Ref<Item>& r : resting_)
+    if (r == piece) return;
+  resting_.emplace_back(piece);
 }
 
 // ---- Upstream -------------------------------------------------------------------------------
@@ -135,7 +160,7 @@ Item* Square::GenItem(bool falling, ItemsTypes itemType, int32_t color,
         break;
       }
   }
-  piece->square = this;
+  piece->SetSquare(this);
   piece->CheckPlusFive();
   if (color == -1)
     piece->GenColor();
@@ -204,7 +229,7 @@ void Square::CheckFallOut() {
   if (!held) return;
   piece->needFall = true;
   piece->previousSquare = this;
-  piece->square = target;
+  piece->SetSquare(target);
   if (piece->JustCreatedItem() && piece->currentType == ItemsTypes::NONE) return;
   if (!piece->falling && piece->needFall && piece->fallingID == 0) {
     if (LevelManager::THIS && LevelManager::THIS->DebugSettings.FallingLog)

@@ -62,9 +62,9 @@ ThrivingBlock* ThrivingBlock::GrowFrom(Square* origin) {
     if (!OpenForGrowth(n)) continue;
     Ref<Item> piece = n->item;
     // Taken off before the layer goes on: the square must not start a refill for it.
-    n->item.reset();
+    n->RemoveItemWithoutRefill();
     if (Item* p = piece.get()) {
-      p->square.reset();
+      p->SetSquare(nullptr);
       p->HideSprites(true);
       p->DestroyBehaviour();
     }

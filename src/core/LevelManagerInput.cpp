@@ -73,13 +73,13 @@ void LevelManager::HandlePointer() {
     Square* square = item->square.get();
     Square* top = square ? square->GetSubSquare() : nullptr;
     if (top && top->CanGoOut()) {
-      item->dragThis = true;
+      item->SetDragThis(true);
       item->mousePos = pointer;
       item->deltaPos = {};
     }
   } else if (Input::GetMouseButtonUp(0)) {
     if (Item* last = lastTouchedItem.get()) {
-      last->dragThis = false;
+      last->SetDragThis(false);
       last->switchDirection = {};
     }
   } else if (Input::GetMouseButton(1)) {

@@ -75,8 +75,8 @@ Routine BombFailedAnimation::Run(Vec3 endPos, float speed, bool hide,
     }
   if (bomb) {
     // The place stays empty: the level is over.
-    if (Square* sq = bomb->square.get(); sq && sq->item == bomb) sq->item.reset();
-    bomb->square.reset();
+    if (Square* sq = bomb->square.get(); sq && sq->item == bomb) sq->RemoveItemWithoutRefill();
+    bomb->SetSquare(nullptr);
   }
   if (visual && (hide || visual != gameObject())) visual->SetActive(false);
 

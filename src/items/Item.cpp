@@ -140,7 +140,16 @@ void Item::Read(RecordReader& r, TemplateContext&) {
   templateDontDestroyOnThisMove_ = dontDestroyOnThisMove;
 }
 
-Item::~Item() = default;
+Item::~Item() {
+  // Any cell still naming this piece reads as empty from now on.
+  if (Square* sq = square.get()) sq->NoteChange();
+  if (FieldBoard* f = field.get()) f->WakeRestingPieces();
+}
+
+void Item::SetSquare(Square* sq) {
+  square = sq;
+  Wake();
+}
 
 void Item::Awake() {
   SceneObject* obj = gameObject();
@@ -157,6 +166,7 @@ void Item::Awake() {
 }
 
 void Item::OnEnable() {
+  Wake();  // a piece back from the pool may have gone to sleep in its last use
   OnActivatedAnimator();
   InitItem();
 }
@@ -175,9 +185,7 @@ void Item::Start() {
 }
 
 void Item::Update() {
-  // The debug inspector changes a kind by writing debugType; the game keeps the two equal.
-  if (currentType != ItemsTypes::INGREDIENT && debugType != currentType &&
-      NextType() == ItemsTypes::NONE) {
+  if (DebugKindWaits()) {
     SetNextType(debugType);
     ChangeType(nullptr, true, true);
     DestroyItem(false, true, nullptr, false);

@@ -143,7 +143,17 @@ class Item : public ItemBehaviour,
   int32_t color() const;
   void SetColor(int32_t c);
   ItemsTypes NextType() const { return nextType; }
-  void SetNextType(ItemsTypes t) { nextType = t; }
+  void SetNextType(ItemsTypes t) {
+    nextType = t;
+    Wake();
+  }
+  /// Moves the piece to `sq` (nothing else: the square's own slot is written by the caller).
+  void SetSquare(Square* sq);
+  /// Starts or ends the player's drag of this piece.
+  void SetDragThis(bool on) {
+    dragThis = on;
+    Wake();
+  }
   bool JustCreatedItem() const { return justCreatedItem; }
   /// True moves the renderers to the masked drawing layer while the piece enters the board;
   /// false moves them back.
@@ -296,6 +306,13 @@ class Item : public ItemBehaviour,
 
   /// Asks the piece's square whether the piece can move on; else tries a side fall.
   void CheckSquareBelow();
+  /// Update would do nothing now: the piece rests or falls, nobody drags it and no kind set
+  /// from the debug inspector waits. Such a piece may sleep (see Sleep).
+  bool MaySleep() const { return MaySleepWhen(RestsOnTakenCells()); }
+  /// Ends the sleep of a resting piece: it checks again on its next Update.
+  void Wake() { SetIdle(false); }
+  /// False for a kind with per-frame work of its own (LateUpdate), which never sleeps.
+  virtual bool SleepsWhileResting() const { return true; }
   /// Claims `targetSquare` at once and starts the fall there.
   void ReplaceCurrentSquareToFalling(Square* targetSquare);
   /// The path from `previousSquare` (else from the target's entry) to `targetSquare`.
@@ -351,6 +368,17 @@ class Item : public ItemBehaviour,
   /// Every cell this piece could move into is taken or closed (answered from the kept side
   /// cells; false when they are not known, so the full checks run).
   bool RestsOnTakenCells() const;
+  /// Puts a resting piece to sleep until one of the cells its checks read changes.
+  void Sleep();
+  /// MaySleep, given RestsOnTakenCells' answer.
+  bool MaySleepWhen(bool rests) const {
+    return !dragThis && !DebugKindWaits() && (falling || rests);
+  }
+  /// The debug inspector changed the kind by writing debugType; the game keeps the two equal.
+  bool DebugKindWaits() const {
+    return currentType != ItemsTypes::INGREDIENT && debugType != currentType &&
+           NextType() == ItemsTypes::NONE;
+  }
   /// Back to the pool; without a pool the piece is only deactivated.
   void ReturnToPool();
   /// Clears every per-use state a previous use may have left.

@@ -82,8 +82,13 @@ void Item::FallTo(Square& target) {
 // ---- Triggers -------------------------------------------------------------------------------
 
 void Item::UpdateFalling() {
-  // Nearly every piece rests on a full board: its checks would all find their cells taken.
-  if (falling || RestsOnTakenCells()) return;
+  // Nearly every piece rests on a full board: its checks would all find their cells taken,
+  // and they keep doing so until one of those cells changes. Meanwhile the piece sleeps.
+  if (falling) return;
+  if (RestsOnTakenCells()) {
+    Sleep();
+    return;
+  }
   const LevelManager* lm = LevelManager::THIS;
   if (!square || !lm || lm->gameStatus() == GameState::RegenLevel) return;
   if (!field || field.get() != lm->Field()) return;
@@ -113,6 +118,18 @@ bool Item::RestsOnTakenCells() const {
   return true;
 }
 
+void Item::Sleep() {
+  // Called once RestsOnTakenCells found the piece resting.
+  if (!SleepsWhileResting() || !MaySleepWhen(true)) return;
+  Square* sq = square.get();
+  SetIdle(true);
+  // The cells RestsOnTakenCells reads; a change to any of them, or to the piece itself, wakes it.
+  sq->AddRestingPiece(this);
+  if (Square* next = sq->nextSquare.get()) next->AddRestingPiece(this);
+  for (const Ref<Square>& cell : sq->sideCells.cells)
+    if (Square* c = cell.get()) c->AddRestingPiece(this);
+}
+
 void Item::CheckSquareBelow() {
   Ref<Item> self(this);
   if (!falling)
@@ -126,7 +143,7 @@ void Item::ReplaceCurrentSquareToFalling(Square* targetSquare) {
   targetSquare->SetItem(this);
   if (old && old->item == this) old->SetItem(nullptr);
   previousSquare = old;
-  square = targetSquare;
+  SetSquare(targetSquare);
   needFall = true;
   if (JustCreatedItem() && currentType == ItemsTypes::NONE) return;
   StartFallingTo(GenerateWaypoints(targetSquare));
@@ -176,6 +193,7 @@ void Item::CheckNearEmptySquares() {
     side.found[1] = static_cast<bool>(side.cells[1]);
     side.flow = sq->direction;
     side.on = f;
+    sq->NoteChange();
   }
   bool moved = false;
   for (const Ref<Square>& cell : side.cells) {
@@ -211,7 +229,7 @@ bool Item::CheckNearSquare(bool moved, Square* candidate) {
   if (old && old->item == this) old->SetItem(nullptr);
   previousSquare = old;
   candidate->SetItem(this);
-  square = candidate;
+  SetSquare(candidate);
   needFall = true;
   StartFallingSides();
   return true;
@@ -358,7 +376,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
           const bool jump = own->teleportDestination == next;
           if (own->item == this) own->SetItem(nullptr);
           next->SetItem(this);
-          square = next;
+          SetSquare(next);
           waypoints.push_back(Waypoint{SquarePos(next), next, false});
           if (jump) {
             // Through a teleport the piece re-enters at the exit instead of crossing the board.

@@ -173,7 +173,7 @@ void Item::SwitchDirection(Vec3 delta) {
 }
 
 void Item::ResetDrag() {
-  dragThis = false;
+  SetDragThis(false);
   if (usedItem == this || !usedItem) usedItem.reset();
   switchDirection = {};
   neighborSquare.reset();
@@ -289,8 +289,8 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
     // Logical swap first: the matches are searched where the pieces will stand.
     neighbor->SetItem(dragged.get());
     own->SetItem(other.get());
-    dragged->square = neighbor;
-    other->square = own;
+    dragged->SetSquare(neighbor.get());
+    other->SetSquare(own.get());
     std::vector<SwapMatch> combines2;
     Collect(dragged->GetMatchesAround(), combines2);
     Collect(other->GetMatchesAround(), combines2);
@@ -376,8 +376,8 @@ Routine Item::SwitchingRoutine(Ref<Item> dragged) {
         const bool otherStayed = StillOn(other.get(), own.get());
         const bool draggedBack = draggedStayed && (otherStayed || !own->item);
         const bool otherBack = otherStayed && (draggedStayed || !neighbor->item);
-        if (draggedBack) dragged->square = own;
-        if (otherBack) other->square = neighbor;
+        if (draggedBack) dragged->SetSquare(own.get());
+        if (otherBack) other->SetSquare(neighbor.get());
         if (draggedBack && otherBack) {
           neighbor->SetItem(other.get());
           own->SetItem(dragged.get());

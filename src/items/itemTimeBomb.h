@@ -36,6 +36,7 @@ class itemTimeBomb : public ItemKind {
   /// Late so the counter shows the moves left after this frame's moves were counted; also arms
   /// a bomb that has just been placed on its field.
   void LateUpdate() override;
+  bool SleepsWhileResting() const override { return false; }
   /// The bomb's square takes a hit, the bomb goes off and leaves the board.
   void Destroy(Item* item1, Item* item2) override;
   /// One move has been played: one step down, unless another field is being played.

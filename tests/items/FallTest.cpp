@@ -1,5 +1,8 @@
 // Falling: claims, lanes, look-ahead, teleports, side falls and the landing check.
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "items/SwapFallTestBoard.h"
 #include "matching/CombineManager.h"
@@ -186,6 +189,57 @@ TEST_F(FallTest, FallBlockersFreezeAFallThatGoesOnFromTheSameSpot) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Piece(0, 3), piece);
 }
+
+// A resting piece sleeps; each change to a cell its checks read wakes it in time to move.
+class SleepTest;
+struct WakeCase {
+  const char* name;
+  bool blockBelow;  // the cell below is a solid block instead of a piece
+  void (*change)(SleepTest&);
+  int col, row;  // where the piece ends up
+};
+void PrintTo(const WakeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SleepTest : public FallTest, public ::testing::WithParamInterface<WakeCase> {
+ public:
+  using FallTest::At;
+  using FallTest::Piece;
+  /// The piece on (col, row) leaves the board.
+  void TakeOff(int col, int row) {
+    Item* gone = Piece(col, row);
+    At(col, row)->SetItem(nullptr);
+    gone->gameObject()->SetActive(false);
+  }
+};
+
+TEST_P(SleepTest, ASleepingPieceWakesForAChangeThatFreesItsWay) {
+  const WakeCase& c = GetParam();
+  Build(3, 2);
+  lm->gameObject()->SetActive(false);  // no turn: only the pieces' own checks move them
+  At(0, 0)->SetType(SquareTypes::SolidBlock, 1, SquareTypes::NONE, 0);
+  At(2, 0)->SetType(SquareTypes::SolidBlock, 1, SquareTypes::NONE, 0);
+  if (c.blockBelow) At(1, 1)->SetType(SquareTypes::SolidBlock, 1, SquareTypes::NONE, 0);
+  Paint({".0.", c.blockBelow ? "1.1" : "121"});
+  Item* piece = Piece(1, 0);
+  world.Step(0.2, kDt);
+  ASSERT_TRUE(piece->idle()) << "a resting piece sleeps";
+  c.change(*this);
+  EXPECT_FALSE(piece->idle()) << "the change woke it";
+  EXPECT_TRUE(
+      world.StepUntil([&] { return Piece(c.col, c.row) == piece && !piece->falling; }, 2, kDt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SleepTest,
+    ::testing::Values(WakeCase{"ThePieceBelowLeaves", false, [](SleepTest& t) { t.TakeOff(1, 1); },
+                               1, 1},
+                      WakeCase{"ASideCellNothingRefillsEmpties", false,
+                               [](SleepTest& t) { t.TakeOff(2, 1); }, 2, 1},
+                      WakeCase{"TheBlockBelowBreaks", true,
+                               [](SleepTest& t) { t.At(1, 1)->DestroyBlock(); }, 1, 1}),
+    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cascade
