@@ -262,7 +262,8 @@ class RecordReader {
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
       out.emplace_back();
-      if (!ReadPlain(v[i], out.back())) Convert(v[i], out.back(), at + "[" + std::to_string(i) + "]");
+      if (!ReadPlain(v[i], out.back()))
+        Convert(v[i], out.back(), at + "[" + std::to_string(i) + "]");
     }
   }
   template <class T>

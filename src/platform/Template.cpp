@@ -348,8 +348,8 @@ class TemplateBuilder {
     if (node.include) {
       const Plan& inner = *node.include;
       TemplateContext* innerCtx = NewContext(inner.res->file, nullptr);
-      obj = BuildPlanned(inner.root, inner.res->file, parent, innerCtx, top, node.includeName,
-                         typed);
+      obj =
+          BuildPlanned(inner.root, inner.res->file, parent, innerCtx, top, node.includeName, typed);
       SetContextRoot(innerCtx, obj);
     } else {
       obj = world_.CreateObject(node.name ? *node.name : defaultName, parent);
@@ -552,9 +552,8 @@ bool TemplateBuilder::PlanNodeOf(const nlohmann::json& node, const std::string& 
     out.children.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       int childHeight = 0;
-      if (!list[i].is_object() ||
-          !PlanNodeOf(list[i], file, Indexed(path, "children", i), out.children[i], chain,
-                      childHeight))
+      if (!list[i].is_object() || !PlanNodeOf(list[i], file, Indexed(path, "children", i),
+                                              out.children[i], chain, childHeight))
         return false;
       height = std::max(height, 1 + childHeight);
     }
