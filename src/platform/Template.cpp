@@ -498,6 +498,13 @@ std::shared_ptr<const Plan> PlanFor(const std::string& path, std::vector<std::st
   return result;
 }
 
+// The plan made for `path` already, if any.
+std::shared_ptr<const Plan> PlanMade(const std::string& path) {
+  ForgetOnNewRoots();
+  auto it = State().plans.find(path);
+  return it == State().plans.end() ? nullptr : it->second;
+}
+
 }  // namespace
 
 bool TemplateBuilder::PlanNodeOf(const nlohmann::json& node, const std::string& file,
@@ -574,7 +581,8 @@ bool Failed(const std::string& message) {
 // Builds one top object from `tree` with the builder's full cycle; null on failure.
 SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
                       const std::string& defaultName, SceneObject* parent,
-                      std::optional<Vec3> position, const std::string* templatePath = nullptr) {
+                      std::optional<Vec3> position, const std::string* templatePath = nullptr,
+                      std::shared_ptr<const Plan> plan = nullptr) {
   State().lastError.clear();
   if (!World::HasCurrent()) {
     Failed(file + ": no world to build in");
@@ -582,8 +590,7 @@ SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
   }
   EnsureEngineComponents();
   World& world = parent && parent->world() ? *parent->world() : World::Current();
-  std::shared_ptr<const Plan> plan;
-  if (templatePath) {
+  if (!plan && templatePath) {
     std::vector<std::string> chain;
     plan = PlanFor(*templatePath, chain);
   }
@@ -609,12 +616,14 @@ SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
 
 SceneObject* InstantiateAt(const std::string& path, SceneObject* parent,
                            std::optional<Vec3> position) {
-  auto res = LoadTemplate(path);
+  // A template planned before holds its file: the copies the game makes look up one map.
+  std::shared_ptr<const Plan> plan = PlanMade(path);
+  auto res = plan ? plan->res : LoadTemplate(path);
   if (!res->ok) {
     Failed(res->error);
     return nullptr;
   }
-  return BuildOne(res->json, res->file, BaseName(path), parent, position, &path);
+  return BuildOne(res->json, res->file, BaseName(path), parent, position, &path, std::move(plan));
 }
 
 }  // namespace
