@@ -41,6 +41,9 @@ class DataError : public std::runtime_error {
 
 class RecordReader;
 
+/// Parses "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with components 0..1.
+std::optional<Color> ParseColor(const nlohmann::json& v);
+
 /// A record type reads itself: `void Read(RecordReader& r) { r.Read("limit", limit); ... }`.
 template <class T>
 concept ReadableRecord = requires(T& t, RecordReader& r) {
@@ -52,12 +55,20 @@ concept ReadableRecord = requires(T& t, RecordReader& r) {
 class RecordReader {
  public:
   RecordReader(const nlohmann::json& j, std::string file, std::string path = "")
-      : json_(j), file_(std::move(file)), path_(std::move(path)) {
+      : json_(j), ownFile_(std::move(file)), ownPath_(std::move(path)) {
     if (!json_.is_object()) Fail("expected an object");
   }
+  /// Reads with a file name and a path that outlive the reader: templates read many small
+  /// records a build, and copying the two strings for each would cost more than the reading.
+  RecordReader(const nlohmann::json& j, const std::string* file, const std::string* path)
+      : json_(j), file_(file), path_(path) {
+    if (!json_.is_object()) Fail("expected an object");
+  }
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
 
-  const std::string& file() const { return file_; }
-  const std::string& path() const { return path_; }
+  const std::string& file() const { return *file_; }
+  const std::string& path() const { return *path_; }
   const nlohmann::json& json() const { return json_; }
   bool Has(const char* key) const { return json_.contains(Key(key)); }
 
@@ -68,7 +79,7 @@ class RecordReader {
     if (it == json_.end()) return false;
     Know(it.key());
     // The field's path is only spelled out for an error: most values are read as they stand.
-    if (!ReadPlain(*it, out)) Convert(*it, out, Join(path_, key));
+    if (!ReadPlain(*it, out)) Convert(*it, out, Join(path(), key));
     return true;
   }
   /// The value at `key` as it stands, marked as read, or null when absent: for values a record
@@ -87,20 +98,20 @@ class RecordReader {
   void Finish() const {
     for (auto it = json_.begin(); it != json_.end(); ++it)
       if (std::find(known_.begin(), known_.end(), &it.key()) == known_.end())
-        throw DataError(file_, Join(path_, it.key()), "unknown field");
+        throw DataError(file(), Join(path(), it.key()), "unknown field");
   }
   [[noreturn]] void Fail(const std::string& message) const {
-    throw DataError(file_, path_, message);
+    throw DataError(file(), path(), message);
   }
   [[noreturn]] void FailAt(const char* key, const std::string& message) const {
-    throw DataError(file_, Join(path_, key), message);
+    throw DataError(file(), Join(path(), key), message);
   }
 
   /// Reads a whole record from a JSON value, checking unknown keys.
   template <ReadableRecord T>
   static void ReadRecord(const nlohmann::json& j, T& out, const std::string& file,
                          const std::string& path = "") {
-    RecordReader r(j, file, path);
+    RecordReader r(j, &file, &path);
     out.Read(r);
     r.Finish();
   }
@@ -112,7 +123,13 @@ class RecordReader {
   static std::string Join(const std::string& path, const std::string& key) {
     return path.empty() ? key : path + "." + key;
   }
-  /// Reads a plain value that is well formed; false leaves it to Convert, which checks it.
+  template <class T>
+  struct IsVector : std::false_type {};
+  template <class T, class A>
+  struct IsVector<std::vector<T, A>> : std::true_type {};
+
+  /// Reads a plain value that is well formed; false leaves it to Convert, which checks it (and
+  /// spells out the field's path only then).
   template <class T>
   static bool ReadPlain(const nlohmann::json& v, T& out) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -134,12 +151,42 @@ class RecordReader {
         return false;
       out = static_cast<T>(d);
       return true;
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+      out = {v[0].get<float>(), v[1].get<float>()};
+      return true;
+    } else if constexpr (std::is_same_v<T, Vec2Int>) {
+      if (!v.is_array() || v.size() != 2 || !FitsInteger<int>(v[0]) || !FitsInteger<int>(v[1]))
+        return false;
+      out = {v[0].get<int>(), v[1].get<int>()};
+      return true;
+    } else if constexpr (std::is_same_v<T, Vec3>) {
+      if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
+      for (const auto& e : v)
+        if (!e.is_number()) return false;
+      out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.f};
+      return true;
+    } else if constexpr (std::is_same_v<T, Color>) {
+      auto c = ParseColor(v);
+      if (!c) return false;
+      out = *c;
+      return true;
+    } else if constexpr (IsVector<T>::value) {
+      // Elements read in place; one that is not plain leaves the whole list to Convert.
+      if (!v.is_array()) return false;
+      out.clear();
+      out.reserve(v.size());
+      for (const auto& e : v) {
+        out.emplace_back();
+        if (!ReadPlain(e, out.back())) return false;
+      }
+      return true;
     } else {
       return false;
     }
   }
   [[noreturn]] void Bad(const std::string& at, const char* expected) const {
-    throw DataError(file_, at, std::string("expected ") + expected);
+    throw DataError(file(), at, std::string("expected ") + expected);
   }
 
   void Convert(const nlohmann::json& v, bool& out, const std::string& at) const {
@@ -215,7 +262,8 @@ class RecordReader {
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
       out.emplace_back();
-      Convert(v[i], out.back(), at + "[" + std::to_string(i) + "]");
+      if (!ReadPlain(v[i], out.back()))
+        Convert(v[i], out.back(), at + "[" + std::to_string(i) + "]");
     }
   }
   template <class T>
@@ -237,11 +285,13 @@ class RecordReader {
   void Convert(const nlohmann::json& v, nlohmann::json& out, const std::string&) const { out = v; }
   template <ReadableRecord T>
   void Convert(const nlohmann::json& v, T& out, const std::string& at) const {
-    ReadRecord(v, out, file_, at);
+    ReadRecord(v, out, file(), at);
   }
 
   const nlohmann::json& json_;
-  std::string file_, path_;
+  std::string ownFile_, ownPath_;
+  const std::string* file_ = &ownFile_;
+  const std::string* path_ = &ownPath_;
   // Only keys the record has need marking, and the record keeps them: the marks are the
   // addresses of its own keys, so marking copies nothing. Templates are read while a move
   // plays, a handful of keys each: a list, not a tree of nodes.
@@ -257,8 +307,5 @@ class RecordReader {
 std::string JoinFieldPath(const std::string& path, const std::string& key);
 /// Rejects `v` outside [lo, hi], naming the field `key` of the record `r` reads.
 void RequireRange(RecordReader& r, const char* key, double v, double lo, double hi);
-
-/// Parses "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with components 0..1.
-std::optional<Color> ParseColor(const nlohmann::json& v);
 
 }  // namespace cascade

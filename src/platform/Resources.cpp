@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -116,11 +117,46 @@ std::vector<fs::path>& RootList() {
   static std::vector<fs::path> roots;
   return roots;
 }
+// A relative path in two parts (resource path and extension), compared with the whole paths
+// kept as keys without joining them first.
+struct SplitPath {
+  std::string_view path, extension;
+};
+struct SplitPathLess {
+  using is_transparent = void;
+  static int Compare(std::string_view whole, const SplitPath& p) {
+    const size_t n = std::min(whole.size(), p.path.size());
+    if (int c = whole.substr(0, n).compare(p.path.substr(0, n))) return c;
+    if (whole.size() < p.path.size()) return -1;
+    return whole.substr(p.path.size()).compare(p.extension);
+  }
+  bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+  bool operator()(const std::string& a, const SplitPath& b) const { return Compare(a, b) < 0; }
+  bool operator()(const SplitPath& a, const std::string& b) const { return Compare(b, a) > 0; }
+};
+
 // Resource files found, by relative path: pieces and effects look up the same few templates
 // every move, and each look-up in the roots costs a file-system call per root.
-std::map<std::string, fs::path, std::less<>>& Found() {
-  static std::map<std::string, fs::path, std::less<>> found;
+std::map<std::string, fs::path, SplitPathLess>& Found() {
+  static std::map<std::string, fs::path, SplitPathLess> found;
   return found;
+}
+
+// The file found for a resource, remembered; null when no root has it.
+const fs::path* FindFile(std::string_view resourcePath, std::string_view extension) {
+  // A path found before was safe then; checking a path takes longer than finding it.
+  auto& found = Found();
+  if (auto it = found.find(SplitPath{resourcePath, extension}); it != found.end())
+    return &it->second;
+  if (!Resources::IsSafePath(resourcePath)) return nullptr;
+  std::string rel = std::string(resourcePath) + std::string(extension);
+  for (const auto& root : RootList()) {
+    std::error_code ec;
+    fs::path candidate = root / rel;
+    if (fs::is_regular_file(candidate, ec))
+      return &found.emplace(std::move(rel), std::move(candidate)).first->second;
+  }
+  return nullptr;  // not remembered: a missing file may yet appear
 }
 std::map<std::string, std::shared_ptr<const JsonResource>>& Cache() {
   static std::map<std::string, std::shared_ptr<const JsonResource>> cache;
@@ -147,19 +183,12 @@ bool Resources::IsSafePath(std::string_view resourcePath) {
 }
 
 std::optional<fs::path> Resources::Find(std::string_view resourcePath, std::string_view extension) {
-  std::string rel = std::string(resourcePath) + std::string(extension);
-  // A path found before was safe then; checking a path takes longer than finding it.
-  if (auto it = Found().find(rel); it != Found().end()) return it->second;
-  if (!IsSafePath(resourcePath)) return std::nullopt;
-  for (const auto& root : RootList()) {
-    std::error_code ec;
-    fs::path candidate = root / rel;
-    if (fs::is_regular_file(candidate, ec)) {
-      Found().emplace(std::move(rel), candidate);
-      return candidate;
-    }
-  }
-  return std::nullopt;  // not remembered: a missing file may yet appear
+  if (const fs::path* file = FindFile(resourcePath, extension)) return *file;
+  return std::nullopt;
+}
+
+bool Resources::Exists(std::string_view resourcePath, std::string_view extension) {
+  return FindFile(resourcePath, extension) != nullptr;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath,

@@ -31,9 +31,7 @@ class Resources {
   /// remembered until ClearCache (or SetRoots); one not found is looked for again each time.
   static std::optional<std::filesystem::path> Find(std::string_view resourcePath,
                                                    std::string_view extension = ".json");
-  static bool Exists(std::string_view resourcePath, std::string_view extension = ".json") {
-    return Find(resourcePath, extension).has_value();
-  }
+  static bool Exists(std::string_view resourcePath, std::string_view extension = ".json");
   /// The whole text of a resource, or nothing when no root has it.
   static std::optional<std::string> LoadText(std::string_view resourcePath,
                                              std::string_view extension = ".txt");

@@ -15,11 +15,12 @@ namespace {
 void (*g_releaseTexture)(void*) = nullptr;
 
 constexpr const char* kFolder = "Sprites/";
+const std::string kNoPath;
 
 /// Where a sheet entry came from; the entry is parsed when the sprite is first asked for.
 struct SheetEntry {
-  std::string file;
-  nlohmann::json json;
+  std::shared_ptr<const JsonResource> sheet;  // keeps `json` alive
+  const nlohmann::json* json;
 };
 
 struct Registry {
@@ -55,19 +56,22 @@ void BuildIndex() {
   reg.indexed = true;
   std::map<std::string, std::string> owner;  // sprite name -> sheet file
   for (const auto& stem : Resources::List("Sprites")) {
-    JsonResource res = Resources::LoadJson(kFolder + stem);
+    // Shared, not copied: the sheets are the largest files of the data.
+    const auto sheet = Resources::LoadJsonShared(kFolder + stem);
+    const JsonResource& res = *sheet;
     if (!res.ok) {
       reg.unreadableFiles.push_back(res.error);
       continue;
     }
     if (!IsSheet(res.json)) continue;
     try {
-      nlohmann::json entries;
-      RecordReader r(res.json, res.file);
+      RecordReader r(res.json, &res.file, &kNoPath);
       r.Ignore("comment");
-      r.Read("sprites", entries);
+      const nlohmann::json* value = r.Value("sprites");
       r.Finish();
-      if (!entries.is_object()) r.FailAt("sprites", "expected an object of sprites by name");
+      if (!value || !value->is_object())
+        r.FailAt("sprites", "expected an object of sprites by name");
+      const nlohmann::json& entries = *value;
       for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (auto prev = owner.find(it.key()); prev != owner.end()) {
           Warn(Quoted(it.key()) + ": defined in " + prev->second + " and " + res.file + "; using " +
@@ -75,7 +79,7 @@ void BuildIndex() {
           continue;
         }
         owner[it.key()] = res.file;
-        reg.sheetEntries[it.key()] = {res.file, *it};
+        reg.sheetEntries[it.key()] = {sheet, &*it};
       }
     } catch (const DataError& e) {
       reg.unreadableFiles.push_back(e.what());
@@ -134,8 +138,8 @@ Found FindDescription(const std::string& name) {
   if (it == reg.sheetEntries.end()) return found;
   try {
     found.description =
-        SpriteDescription::Parse(it->second.json, it->second.file, "sprites." + name);
-    found.file = it->second.file;
+        SpriteDescription::Parse(*it->second.json, it->second.sheet->file, "sprites." + name);
+    found.file = it->second.sheet->file;
   } catch (const DataError& e) {
     Warn(Quoted(name) + ": " + e.what());
     found.broken = true;

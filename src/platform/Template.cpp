@@ -19,12 +19,47 @@ namespace cascade {
 
 namespace {
 
+struct Plan;
+
+// A template file decoded once, for the copies the game makes again and again: what each
+// object sets, the field path of each entry spelled out, included files resolved and the
+// component factories found. Only a file whose objects are well formed gets a plan, so any
+// error a plan build meets comes from a component's own fields, in the order reading meets it.
+struct PlanComponent {
+  const nlohmann::json* entry;
+  std::string path;
+  std::string type;
+  const Templates::Factory* factory;  // in the registry, which keeps it; null: not registered yet
+};
+
+struct PlanNode {
+  std::string path;
+  std::optional<std::string> name;
+  std::shared_ptr<const Plan> include;
+  std::string includeName;  // the included root's default name
+  std::optional<bool> active;
+  const nlohmann::json* layer = nullptr;  // a name, or a number 0..31
+  std::optional<std::string> tag;
+  std::optional<Vec3> position, scale;
+  std::optional<float> rotation;
+  std::vector<PlanComponent> components;
+  std::vector<PlanNode> children;
+};
+
+struct Plan {
+  std::shared_ptr<const JsonResource> res;
+  PlanNode root;
+  int height = 0;  // objects nested in one build of it, included files counted
+};
+
 struct Registry {
   // Looked up for every component a template builds: by hash, not by a walk of string compares.
   std::unordered_map<std::string, Templates::Factory> factories;
   bool engineRegistered = false;
   // Parsed template files by resource path, valid for the data roots they were found in.
   std::map<std::string, std::shared_ptr<const JsonResource>> cache;
+  // Plans of the cached files by resource path (null: the file is built by reading it).
+  std::map<std::string, std::shared_ptr<const Plan>> plans;
   std::vector<std::filesystem::path> cacheRoots;
   std::string lastError;
 };
@@ -58,12 +93,18 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::shared_ptr<const JsonResource> LoadTemplate(const std::string& path) {
+void ForgetOnNewRoots() {
   Registry& s = State();
   if (s.cacheRoots != Resources::Roots()) {
     s.cache.clear();
+    s.plans.clear();
     s.cacheRoots = Resources::Roots();
   }
+}
+
+std::shared_ptr<const JsonResource> LoadTemplate(const std::string& path) {
+  Registry& s = State();
+  ForgetOnNewRoots();
   if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
   auto res = Resources::LoadJsonShared(path);
   if (res->ok) s.cache[path] = res;  // a missing file may yet appear
@@ -147,6 +188,13 @@ class TemplateBuilder {
                      const std::string& defaultName) {
     Typed typed;
     return BuildNode(node, file, path, parent, ctx, top, defaultName, typed);
+  }
+
+  /// Builds a planned template as the top object.
+  SceneObject* Build(const Plan& plan, SceneObject* parent, TemplateContext* ctx,
+                     const std::string& defaultName) {
+    Typed typed;
+    return BuildPlanned(plan.root, plan.res->file, parent, ctx, true, defaultName, typed);
   }
 
   /// Resolves every deferred reference, then activates the top objects in order.
@@ -255,11 +303,16 @@ class TemplateBuilder {
   void ReadComponentEntry(const nlohmann::json& entry, const std::string& file,
                           const std::string& path, SceneObject* obj, TemplateContext* ctx,
                           Typed& typed, Seen& seen) {
-    RecordReader cr(entry, file, path);
+    RecordReader cr(entry, &file, &path);
     const nlohmann::json* typeValue = cr.Value("type");
     if (!typeValue) cr.Fail("missing \"type\"");
     if (!typeValue->is_string()) cr.FailAt("type", "expected a string");
-    const std::string& type = typeValue->get_ref<const std::string&>();
+    ReadComponent(cr, typeValue->get_ref<const std::string&>(), nullptr, obj, ctx, typed, seen);
+  }
+
+  /// Finds or adds the component an entry of `type` reads (by `factory` when known) and reads it.
+  void ReadComponent(RecordReader& cr, const std::string& type, const Templates::Factory* factory,
+                     SceneObject* obj, TemplateContext* ctx, Typed& typed, Seen& seen) {
     cr.Ignore("comment");
     // The n-th entry of a type over a template re-reads the n-th component of that type.
     auto count =
@@ -273,16 +326,80 @@ class TemplateBuilder {
         break;
       }
     if (!c) {
-      auto& factories = State().factories;
-      auto f = factories.find(type);
-      if (f == factories.end()) cr.FailAt("type", "unknown component type \"" + type + "\"");
-      c = f->second(obj);
+      if (!factory) {
+        auto& factories = State().factories;
+        auto f = factories.find(type);
+        if (f == factories.end()) cr.FailAt("type", "unknown component type \"" + type + "\"");
+        factory = &f->second;
+      }
+      c = (*factory)(obj);
       typed.emplace_back(type, c);
     }
     c->Read(cr, *ctx);
     cr.Finish();
   }
 
+  /// Builds what `node` of a plan describes: the same steps as BuildNode, without reading the
+  /// object's own keys again.
+  SceneObject* BuildPlanned(const PlanNode& node, const std::string& file, SceneObject* parent,
+                            TemplateContext* ctx, bool top, const std::string& defaultName,
+                            Typed& typed) {
+    SceneObject* obj = nullptr;
+    if (node.include) {
+      const Plan& inner = *node.include;
+      TemplateContext* innerCtx = NewContext(inner.res->file, nullptr);
+      obj =
+          BuildPlanned(inner.root, inner.res->file, parent, innerCtx, top, node.includeName, typed);
+      SetContextRoot(innerCtx, obj);
+    } else {
+      obj = world_.CreateObject(node.name ? *node.name : defaultName, parent);
+      if (top) {
+        obj->SetActive(false);
+        tops_.push_back({obj, true});
+      }
+    }
+    if (node.name) obj->name = *node.name;
+    if (node.active) SetAuthoredActive(obj, *node.active);
+    if (node.layer) SetLayer(*node.layer, file, node.path, obj);
+    if (node.tag) obj->tag = *node.tag;
+    Transform& t = obj->transform();
+    if (node.position) t.localPosition = *node.position;
+    if (node.rotation) t.localRotation = *node.rotation;
+    if (node.scale) t.localScale = *node.scale;
+    Seen seen;
+    for (const PlanComponent& pc : node.components) {
+      RecordReader cr(*pc.entry, &file, &pc.path);
+      cr.Value("type");
+      ReadComponent(cr, pc.type, pc.factory, obj, ctx, typed, seen);
+    }
+    static const std::string kChildName = "Object";
+    for (const PlanNode& child : node.children) {
+      Typed childTyped;
+      BuildPlanned(child, file, obj, ctx, false, kChildName, childTyped);
+    }
+    return obj;
+  }
+
+  static void SetLayer(const nlohmann::json& v, const std::string& file, const std::string& path,
+                       SceneObject* obj) {
+    if (!v.is_string()) {
+      obj->layer = v.get<int>();
+      return;
+    }
+    const std::string& name = v.get_ref<const std::string&>();
+    int layer = LayerMask::NameToLayer(name);
+    if (layer < 0) throw DataError(file, Join(path, "layer"), "unknown layer \"" + name + "\"");
+    obj->layer = layer;
+  }
+
+ public:
+  /// Decodes `node` of `file` into `out`; false when something about its objects is not well
+  /// formed (the reading build then reports it). Answers the objects nested in one build.
+  static bool PlanNodeOf(const nlohmann::json& node, const std::string& file,
+                         const std::string& path, PlanNode& out, std::vector<std::string>& chain,
+                         int& height);
+
+ private:
   static void ReadLayer(RecordReader& r, SceneObject* obj) {
     const nlohmann::json* value = r.Value("layer");
     if (!value) return;
@@ -350,6 +467,108 @@ class TemplateBuilder {
   std::vector<std::shared_ptr<const JsonResource>> held_;  // the files this build reads
 };
 
+// ---- Plans ----
+
+namespace {
+
+// The plan of the template at `path`, made on its first build; null when the file is built by
+// reading it (a file not found is looked for again, as LoadTemplate does). `chain`: the files
+// being planned, outermost first.
+std::shared_ptr<const Plan> PlanFor(const std::string& path, std::vector<std::string>& chain) {
+  Registry& s = State();
+  ForgetOnNewRoots();
+  if (auto it = s.plans.find(path); it != s.plans.end()) return it->second;
+  auto res = LoadTemplate(path);
+  if (!res->ok || chain.size() >= static_cast<size_t>(Templates::kMaxDepth)) return nullptr;
+  for (const auto& f : chain)
+    if (f == res->file) return nullptr;
+  auto plan = std::make_shared<Plan>();
+  plan->res = res;
+  chain.push_back(res->file);
+  bool ok = false;
+  try {
+    ok = TemplateBuilder::PlanNodeOf(res->json, res->file, "", plan->root, chain, plan->height);
+  } catch (const DataError&) {
+    ok = false;
+  }
+  chain.pop_back();
+  std::shared_ptr<const Plan> result;
+  if (ok && plan->height <= Templates::kMaxDepth) result = plan;
+  s.plans[path] = result;
+  return result;
+}
+
+// The plan made for `path` already, if any.
+std::shared_ptr<const Plan> PlanMade(const std::string& path) {
+  ForgetOnNewRoots();
+  auto it = State().plans.find(path);
+  return it == State().plans.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+bool TemplateBuilder::PlanNodeOf(const nlohmann::json& node, const std::string& file,
+                                 const std::string& path, PlanNode& out,
+                                 std::vector<std::string>& chain, int& height) {
+  RecordReader r(node, &file, &path);
+  r.Ignore("comment");
+  out.path = path;
+  height = 1;
+  std::string text;
+  if (r.Read("name", text)) out.name = text;
+  if (r.Read("template", text)) {
+    out.include = PlanFor(text, chain);
+    if (!out.include) return false;
+    out.includeName = BaseName(text);
+    height = 1 + out.include->height;
+  }
+  bool active = true;
+  if (r.Read("active", active)) out.active = active;
+  if (const nlohmann::json* v = r.Value("layer")) {
+    if (!v->is_string() &&
+        !(v->is_number_integer() && v->get<long long>() >= 0 && v->get<long long>() < 32))
+      return false;
+    out.layer = v;
+  }
+  if (r.Read("tag", text)) out.tag = text;
+  Vec3 v3;
+  float rotation = 0;
+  if (r.Read("position", v3)) out.position = v3;
+  if (r.Read("rotation", rotation)) out.rotation = rotation;
+  if (ReadScale(r, v3)) out.scale = v3;
+  r.Ignore("components");
+  if (r.Has("components")) {
+    const auto& list = node["components"];
+    if (!list.is_array()) return false;
+    auto& factories = State().factories;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const nlohmann::json& entry = list[i];
+      if (!entry.is_object()) return false;
+      auto type = entry.find("type");
+      if (type == entry.end() || !type->is_string()) return false;
+      const std::string& name = type->get_ref<const std::string&>();
+      auto f = factories.find(name);
+      out.components.push_back({&entry, Indexed(path, "components", i), name,
+                                f == factories.end() ? nullptr : &f->second});
+    }
+  }
+  r.Ignore("children");
+  if (r.Has("children")) {
+    const auto& list = node["children"];
+    if (!list.is_array()) return false;
+    out.children.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      int childHeight = 0;
+      if (!list[i].is_object() || !PlanNodeOf(list[i], file, Indexed(path, "children", i),
+                                              out.children[i], chain, childHeight))
+        return false;
+      height = std::max(height, 1 + childHeight);
+    }
+  }
+  r.Finish();
+  return true;
+}
+
 // ---- Templates ----
 
 namespace {
@@ -362,7 +581,8 @@ bool Failed(const std::string& message) {
 // Builds one top object from `tree` with the builder's full cycle; null on failure.
 SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
                       const std::string& defaultName, SceneObject* parent,
-                      std::optional<Vec3> position) {
+                      std::optional<Vec3> position, const std::string* templatePath = nullptr,
+                      std::shared_ptr<const Plan> plan = nullptr) {
   State().lastError.clear();
   if (!World::HasCurrent()) {
     Failed(file + ": no world to build in");
@@ -370,11 +590,16 @@ SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
   }
   EnsureEngineComponents();
   World& world = parent && parent->world() ? *parent->world() : World::Current();
+  if (!plan && templatePath) {
+    std::vector<std::string> chain;
+    plan = PlanFor(*templatePath, chain);
+  }
   TemplateBuilder b(world);
   try {
     b.EnterFile(file);
     TemplateContext* ctx = b.NewContext(file, nullptr);
-    SceneObject* obj = b.Build(tree, file, "", parent, ctx, true, defaultName);
+    SceneObject* obj = plan ? b.Build(*plan, parent, ctx, defaultName)
+                            : b.Build(tree, file, "", parent, ctx, true, defaultName);
     b.SetContextRoot(ctx, obj);
     if (position) obj->transform().SetPosition(*position);
     Ref<SceneObject> keep = obj;
@@ -391,12 +616,14 @@ SceneObject* BuildOne(const nlohmann::json& tree, const std::string& file,
 
 SceneObject* InstantiateAt(const std::string& path, SceneObject* parent,
                            std::optional<Vec3> position) {
-  auto res = LoadTemplate(path);
+  // A template planned before holds its file: the copies the game makes look up one map.
+  std::shared_ptr<const Plan> plan = PlanMade(path);
+  auto res = plan ? plan->res : LoadTemplate(path);
   if (!res->ok) {
     Failed(res->error);
     return nullptr;
   }
-  return BuildOne(res->json, res->file, BaseName(path), parent, position);
+  return BuildOne(res->json, res->file, BaseName(path), parent, position, &path, std::move(plan));
 }
 
 }  // namespace
@@ -454,6 +681,7 @@ const std::string& Templates::LastError() {
 
 void Templates::ClearCache() {
   State().cache.clear();
+  State().plans.clear();
   Resources::ClearCache();
 }
 

@@ -132,8 +132,8 @@ class Templates {
   static bool Exists(const std::string& path);
   /// The error of the last build; empty when it succeeded.
   static const std::string& LastError();
-  /// Forgets parsed template files, here and in Resources, so changed files are read again (a
-  /// change of data roots needs no call).
+  /// Forgets parsed template files and what their builds decoded, here and in Resources, so
+  /// changed files are read again (a change of data roots needs no call).
   static void ClearCache();
 
   /// Loads "Scenes/<name>" (a template whose "roots" list holds the scene's root objects).

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -144,6 +145,90 @@ TEST_F(TemplateTest, NestedTemplateTakesOverridesAndKeepsItsOwnPaths) {
                    }));
   EXPECT_EQ(item->GetComponent<Probe>()->target.get(), halo->Find("Core"));
   EXPECT_EQ(halo->GetComponent<Probe>()->target.get(), halo->Find("Core"));
+}
+
+// What a build made, object by object: enough to tell two builds of one template apart.
+std::string Describe(const SceneObject* o, const std::string& indent = "") {
+  const Transform& t = o->transform();
+  std::string out = indent + o->name + (o->activeSelf() ? "" : " (off)") + " layer " +
+                    std::to_string(o->layer) + " tag " + o->tag + " at " +
+                    std::to_string(t.localPosition.x) + "," + std::to_string(t.localPosition.y) +
+                    " rot " + std::to_string(t.localRotation) + " scale " +
+                    std::to_string(t.localScale.x) + "," + std::to_string(t.localScale.y) + "\n";
+  for (const auto& c : o->components()) {
+    out += indent + "  " + typeid(*c).name();
+    if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))
+      out +=
+          " " + (r->sprite ? r->sprite->name : "-") + " order " + std::to_string(r->sortingOrder);
+    if (auto* p = dynamic_cast<const Probe*>(c.get()))
+      out += " " + p->label + " -> " + (p->target ? p->target->name : "-");
+    out += "\n";
+  }
+  for (const auto& child : o->children()) out += Describe(child.get(), indent + "  ");
+  return out;
+}
+
+TEST_F(TemplateTest, RepeatedBuildsMakeWhatReadingTheFileMakes) {
+  Write("Prefabs/Glow", kGlow);
+  Write("Prefabs/Item", kItem);
+  // InstantiateJson reads every key of the tree; Instantiate builds a file again from what its
+  // first build decoded.
+  SceneObject* read = Templates::InstantiateJson(nlohmann::json::parse(kItem), "Item.json");
+  ASSERT_NE(read, nullptr) << Templates::LastError();
+  const std::vector<std::string> readLog = g_log;
+  for (int build = 0; build < 3; ++build) {
+    SCOPED_TRACE(build);
+    g_log.clear();
+    SceneObject* item = Templates::Instantiate("Prefabs/Item");
+    ASSERT_NE(item, nullptr) << Templates::LastError();
+    EXPECT_EQ(Describe(item), Describe(read));
+    EXPECT_EQ(g_log, readLog);
+  }
+  // A file planned as part of another builds alone as it reads.
+  SceneObject* glow = Templates::Instantiate("Prefabs/Glow");
+  ASSERT_NE(glow, nullptr) << Templates::LastError();
+  EXPECT_EQ(Describe(glow),
+            Describe(Templates::InstantiateJson(nlohmann::json::parse(kGlow), "Glow.json")));
+}
+
+TEST_F(TemplateTest, ErrorsAndEditsReadTheSameOnEveryBuild) {
+  Write("Prefabs/Glow", kGlow);
+  Write("Prefabs/Item", kItem);
+  ASSERT_NE(Templates::Instantiate("Prefabs/Item"), nullptr) << Templates::LastError();
+  ASSERT_EQ(Templates::Instantiate("Prefabs/Item")->Find("Halo")->tag, "Glow");
+
+  // An edit shows after ClearCache, in the file and in the files that include it.
+  Write("Prefabs/Glow",
+        std::string(kGlow).replace(std::string(kGlow).find("\"Glow\", \"pos"), 6, "\"Lamp\""));
+  EXPECT_EQ(Templates::Instantiate("Prefabs/Item")->Find("Halo")->tag, "Glow");  // still cached
+  Templates::ClearCache();
+  EXPECT_EQ(Templates::Instantiate("Prefabs/Item")->Find("Halo")->tag, "Lamp");
+
+  struct Case {
+    const char* what;
+    std::string glow, message;
+  };
+  const std::vector<Case> cases = {
+      {"a component field of the included file",
+       R"({"components": [{"type": "SpriteRenderer", "sortingOrdr": 1}]})",
+       "Glow.json: components[0].sortingOrdr: unknown field"},
+      {"a layer no longer known", R"({"layer": "Nowhere"})", "Glow.json: layer: unknown layer"},
+      {"an object key of the included file", R"({"children": [{"nme": "Core"}]})",
+       "Glow.json: children[0].nme: unknown field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("Prefabs/Glow", c.glow);
+    Templates::ClearCache();
+    for (int build = 0; build < 2; ++build) {
+      EXPECT_EQ(Templates::Instantiate("Prefabs/Item"), nullptr);
+      EXPECT_NE(Templates::LastError().find(c.message), std::string::npos)
+          << Templates::LastError();
+    }
+  }
+  Write("Prefabs/Glow", kGlow);
+  Templates::ClearCache();
+  EXPECT_NE(Templates::Instantiate("Prefabs/Item"), nullptr) << Templates::LastError();
 }
 
 TEST_F(TemplateTest, PlacesAtWorldPositionUnderParentAndAuthoredInactiveStaysAsleep) {
