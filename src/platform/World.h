@@ -9,6 +9,7 @@
 
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
+#include "platform/SlotBits.h"
 
 namespace cascade {
 
@@ -111,15 +112,17 @@ class World {
   void ProcessDestroys();
   void DestroyNow(SceneObject* obj);
   void ForEachLive(int list, void (Component::*hook)());
-  void Compact();
+  /// Squeezes the holes out of the component lists once there are enough of them (`all`: any).
+  void Compact(bool all = false);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // creation order; nulled on removal, compacted later
   // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
   // each in creation order like components_.
   std::vector<Component*> hookLists_[3];
-  // Per entry: live, started, not idle and not being destroyed (see NoteReady).
-  std::vector<uint8_t> hookReady_[3];
+  // Per entry: live, started, not idle and not being destroyed (see NoteReady). Packed: most
+  // are clear (pooled components wait by the hundred), and a pass visits only the set ones.
+  detail::SlotBits hookReady_[3];
   // Components waiting for Start, in the order they first became live. One that is not live
   // when its turn comes is set aside (it keeps its place in that order) rather than looked at
   // again every frame: pooled objects wait inactive by the hundred.
@@ -148,7 +151,8 @@ class World {
   HookId nextHook_ = 0;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
-  bool needsCompact_ = false;
+  size_t holes_ = 0;  // nulled entries of components_ (the hook lists hold no more than these)
+  static constexpr size_t kMinHoles = 256;
   SceneLoader sceneLoader_;
   std::string pendingScene_;
   std::string activeScene_;
