@@ -154,7 +154,7 @@ void Scheduler::Resume(RoutineState& r) {
       std::rethrow_exception(err);
     } catch (const std::exception& e) {
       const std::string owner =
-          s->owner && s->owner->gameObject() ? s->owner->gameObject()->name : "?";
+          s->owner && s->owner->gameObject() ? s->owner->gameObject()->name.str() : "?";
       Log::Error("routine", "the routine on '" + owner + "' failed: " + e.what());
     } catch (...) {
       Log::Error("routine", "a routine failed");

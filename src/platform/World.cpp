@@ -1,6 +1,9 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/Time.h"
 
@@ -348,6 +351,26 @@ SceneObject* World::FindActive(SceneObject* o, std::string_view name) {
   return nullptr;
 }
 
+namespace {
+// Two counters a name: an absent name passes for one in use only when names in use hold both
+// of its counters.
+std::pair<size_t, size_t> NameCounters(std::string_view name, size_t count) {
+  const uint64_t h = std::hash<std::string_view>{}(name);
+  return {h % count, (h >> 32) % count};
+}
+}  // namespace
+
+void World::CountName(std::string_view name, int delta) {
+  const auto [a, b] = NameCounters(name, kNameCounters);
+  nameCounts_[a] = static_cast<uint32_t>(static_cast<int64_t>(nameCounts_[a]) + delta);
+  nameCounts_[b] = static_cast<uint32_t>(static_cast<int64_t>(nameCounts_[b]) + delta);
+}
+
+bool World::MayHaveName(std::string_view name) const {
+  const auto [a, b] = NameCounters(name, kNameCounters);
+  return nameCounts_[a] > 0 && nameCounts_[b] > 0;
+}
+
 SceneObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     size_t slash = nameOrPath.find('/');
@@ -358,6 +381,7 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
           return o;
     return nullptr;
   }
+  if (!MayHaveName(nameOrPath)) return nullptr;
   for (const auto& r : roots_)
     if (SceneObject* f = FindActive(r.get(), nameOrPath)) return f;
   return nullptr;

@@ -100,6 +100,11 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class detail::ObjectName;
+  /// Keeps count of the objects by name, in a few counters a name shares with others: a name
+  /// whose counters are empty belongs to no object, so looking for it walks nothing.
+  void CountName(std::string_view name, int delta);
+  bool MayHaveName(std::string_view name) const;
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c);
@@ -116,6 +121,8 @@ class World {
   void Compact(bool all = false);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
+  static constexpr size_t kNameCounters = 4096;
+  std::array<uint32_t, kNameCounters> nameCounts_{};
   std::vector<Component*> components_;  // creation order; nulled on removal, compacted later
   // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
   // each in creation order like components_.

@@ -43,7 +43,7 @@ struct Probe : Component {
   void Awake() override {
     const SceneObject* root = gameObject();
     while (root->parent()) root = root->parent();
-    g_log.push_back(label + " target=" + (target ? target->name : "-") +
+    g_log.push_back(label + " target=" + (target ? target->name.str() : "-") +
                     " renderer=" + (renderer ? renderer->name() : "-") +
                     " tree=" + std::to_string(CountTree(root)));
   }
