@@ -238,12 +238,34 @@ void Scheduler::NoteWait(const RoutineState& s) {
   }
 }
 
+namespace {
+// The list of the phase that looks at a routine waiting for `kind` (none for seconds waits,
+// which the timers hand over, and for no wait).
+detail::SlotBits* PhaseList(WaitKind kind, detail::SlotBits& fixedStep,
+                            detail::SlotBits& endOfFrame, detail::SlotBits& polled) {
+  switch (kind) {
+    case WaitKind::FixedStep:
+      return &fixedStep;
+    case WaitKind::EndOfFrame:
+      return &endOfFrame;
+    case WaitKind::Frame:
+    case WaitKind::Condition:
+    case WaitKind::RealSeconds:
+    case WaitKind::Routine:
+      return &polled;
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
 void Scheduler::SetWake(uint32_t slot, const Wake& w) {
+  detail::SlotBits* was = PhaseList(wakes_[slot].wait, fixedStep_, endOfFrame_, polled_);
+  detail::SlotBits* now = PhaseList(w.wait, fixedStep_, endOfFrame_, polled_);
   wakes_[slot] = w;
-  fixedStep_.set(slot, w.wait == WaitKind::FixedStep);
-  endOfFrame_.set(slot, w.wait == WaitKind::EndOfFrame);
-  polled_.set(slot, w.wait == WaitKind::Frame || w.wait == WaitKind::Condition ||
-                        w.wait == WaitKind::RealSeconds || w.wait == WaitKind::Routine);
+  if (was == now) return;
+  if (was) was->set(slot, false);
+  if (now) now->set(slot, true);
 }
 
 void Scheduler::TakeDueTimers() {
@@ -374,7 +396,9 @@ void Scheduler::Compact() {
     bits->resize(kept);
     bits->reset();
   }
-  for (size_t i = 0; i < kept; ++i) SetWake(static_cast<uint32_t>(i), wakes_[i]);
+  for (size_t i = 0; i < kept; ++i)
+    if (detail::SlotBits* list = PhaseList(wakes_[i].wait, fixedStep_, endOfFrame_, polled_))
+      list->set(i, true);
   timers_.Renumber(newSlot_);
 }
 
