@@ -281,6 +281,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
   if (FallsStopped()) co_await WaitWhile(FallsStopped);
   double startTimeGlobal = Time::time;
   const int itemMask = LayerMask::GetMask({"Item"});
+  std::vector<RaycastHit2D> hits;  // the probe's, reused from frame to frame
 
   for (size_t i = 0; i < waypoints.size(); ++i) {
     Waypoint waypoint = waypoints[i];
@@ -339,8 +340,7 @@ Routine Item::FallingCor(std::vector<Waypoint> waypoints, bool animate,
           (Vec2(destPos) - Vec2(SquarePos(lane))).SqrMagnitude() < Square::kDirectionEpsilon &&
           Square::SameDirection(dir, lane->direction);
       if (holdable) {
-        const auto hits =
-            Physics2D::RaycastAll(here - dir * kProbeBehind, dir, kProbeLength, itemMask, 2);
+        Physics2D::RaycastAll(here - dir * kProbeBehind, dir, kProbeLength, itemMask, 2, hits);
         Item* ahead = nullptr;
         for (const RaycastHit2D& h : hits) {
           Item* it = h.collider ? h.collider->gameObject()->GetComponentInParent<Item>() : nullptr;

@@ -460,11 +460,10 @@ std::vector<RaycastHit2D>& Scratch() {
   return hits;
 }
 
-std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits) {
-  std::vector<RaycastHit2D> out;
-  if (!World::HasCurrent()) return out;
-  auto& hits = Scratch();
+void Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits,
+          std::vector<RaycastHit2D>& hits) {
   hits.clear();
+  if (!World::HasCurrent()) return;
   Rect area{std::min(from.x, to.x), std::min(from.y, to.y), std::fabs(to.x - from.x),
             std::fabs(to.y - from.y)};
   ColliderIndex::Get().Visit(area, &World::Current(), layerMask, [&](ColliderIndex::Entry& e) {
@@ -473,13 +472,30 @@ std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, 
     hits.push_back({e.c, Vec2::Lerp(from, to, fraction), fraction * length});
   });
   // Nearest first; the older collider first on a tie, as a walk in creation order would give.
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+  auto nearer = [](const RaycastHit2D& a, const RaycastHit2D& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.collider->serial() < b.collider->serial();
-  });
-  size_t n = maxHits > 0 ? std::min(maxHits, hits.size()) : hits.size();
-  out.assign(hits.begin(), hits.begin() + static_cast<long>(n));
-  return out;
+  };
+  if (maxHits > 0 && maxHits < hits.size()) {
+    std::partial_sort(hits.begin(), hits.begin() + static_cast<long>(maxHits), hits.end(), nearer);
+    hits.resize(maxHits);
+  } else {
+    std::sort(hits.begin(), hits.end(), nearer);
+  }
+}
+
+std::vector<RaycastHit2D> Cast(Vec2 from, Vec2 to, float length, int layerMask, size_t maxHits) {
+  auto& hits = Scratch();
+  Cast(from, to, length, layerMask, maxHits, hits);
+  return {hits.begin(), hits.end()};
+}
+
+// An endless ray stops far beyond any board; a segment keeps the arithmetic finite.
+void RaySegment(Vec2 origin, Vec2 direction, float& distance, Vec2& to) {
+  constexpr float kFar = 1e6f;
+  if (!(distance >= 0)) distance = 0;
+  if (distance > kFar) distance = kFar;
+  to = origin + direction.Normalized() * distance;
 }
 
 }  // namespace
@@ -627,22 +643,28 @@ std::vector<RaycastHit2D> Physics2D::LinecastAll(Vec2 from, Vec2 to, int layerMa
 }
 
 RaycastHit2D Physics2D::Linecast(Vec2 from, Vec2 to, int layerMask) {
-  auto hits = LinecastAll(from, to, layerMask, 1);
+  auto& hits = Scratch();
+  Cast(from, to, Vec2::Distance(from, to), layerMask, 1, hits);
   return hits.empty() ? RaycastHit2D{} : hits.front();
 }
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
                                                 int layerMask, size_t maxHits) {
-  // An endless ray stops far beyond any board; a segment keeps the arithmetic finite.
-  constexpr float kFar = 1e6f;
-  if (!(distance >= 0)) distance = 0;
-  if (distance > kFar) distance = kFar;
-  Vec2 dir = direction.Normalized();
-  return Cast(origin, origin + dir * distance, distance, layerMask, maxHits);
+  Vec2 to;
+  RaySegment(origin, direction, distance, to);
+  return Cast(origin, to, distance, layerMask, maxHits);
+}
+
+void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
+                           size_t maxHits, std::vector<RaycastHit2D>& hits) {
+  Vec2 to;
+  RaySegment(origin, direction, distance, to);
+  Cast(origin, to, distance, layerMask, maxHits, hits);
 }
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
-  auto hits = RaycastAll(origin, direction, distance, layerMask, 1);
+  auto& hits = Scratch();
+  RaycastAll(origin, direction, distance, layerMask, 1, hits);
   return hits.empty() ? RaycastHit2D{} : hits.front();
 }
 

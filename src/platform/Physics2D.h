@@ -119,6 +119,10 @@ class Physics2D {
   static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance,
                                               int layerMask = LayerMask::Everything,
                                               size_t maxHits = 0);
+  /// The same into `hits` (emptied first), which keeps its capacity: a probe made every
+  /// frame allocates nothing.
+  static void RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask, size_t maxHits,
+                         std::vector<RaycastHit2D>& hits);
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance,
                               int layerMask = LayerMask::Everything);
   /// Advances rigid bodies one fixed step (installed into the world's fixed step by Install).

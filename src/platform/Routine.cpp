@@ -110,6 +110,10 @@ Coroutine Scheduler::Start(Component* owner, Routine r) {
   h.promise().state = s.get();
   routines_.push_back(s);
   wakes_.emplace_back();
+  fixedStep_.push_back(false);
+  endOfFrame_.push_back(false);
+  polled_.push_back(false);
+  dueSeconds_.push_back(false);
   Resume(*s);
   return Coroutine(s);
 }
@@ -150,7 +154,7 @@ void Scheduler::Resume(RoutineState& r) {
       std::rethrow_exception(err);
     } catch (const std::exception& e) {
       const std::string owner =
-          s->owner && s->owner->gameObject() ? s->owner->gameObject()->name : "?";
+          s->owner && s->owner->gameObject() ? s->owner->gameObject()->name.str() : "?";
       Log::Error("routine", "the routine on '" + owner + "' failed: " + e.what());
     } catch (...) {
       Log::Error("routine", "a routine failed");
@@ -175,6 +179,8 @@ void Scheduler::Finish(RoutineState& r) {
     --s->owner->routines_;
   }
   ++finished_;
+  // Off the phases' lists at once; it leaves routines_ itself with the next Compact.
+  if (s->slot < routines_.size() && routines_[s->slot].get() == s) SetWake(s->slot, {});
   if (s->handle) {
     s->handle.destroy();
     s->handle = {};
@@ -220,12 +226,56 @@ void Scheduler::StopEverything() {
   }
   routines_.clear();
   wakes_.clear();
+  for (detail::SlotBits* bits : {&fixedStep_, &endOfFrame_, &polled_, &dueSeconds_}) bits->clear();
+  timers_.Clear();
   readyQueue_.clear();
 }
 
 void Scheduler::NoteWait(const RoutineState& s) {
-  if (s.slot < routines_.size() && routines_[s.slot].get() == &s)
-    wakes_[s.slot] = {s.wait, s.frame, s.until};
+  if (s.slot < routines_.size() && routines_[s.slot].get() == &s) {
+    SetWake(s.slot, {s.wait, s.frame, s.until});
+    if (s.wait == WaitKind::Seconds) timers_.Add(s.until, s.slot);
+  }
+}
+
+namespace {
+// The list of the phase that looks at a routine waiting for `kind` (none for seconds waits,
+// which the timers hand over, and for no wait).
+detail::SlotBits* PhaseList(WaitKind kind, detail::SlotBits& fixedStep,
+                            detail::SlotBits& endOfFrame, detail::SlotBits& polled) {
+  switch (kind) {
+    case WaitKind::FixedStep:
+      return &fixedStep;
+    case WaitKind::EndOfFrame:
+      return &endOfFrame;
+    case WaitKind::Frame:
+    case WaitKind::Condition:
+    case WaitKind::RealSeconds:
+    case WaitKind::Routine:
+      return &polled;
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+void Scheduler::SetWake(uint32_t slot, const Wake& w) {
+  detail::SlotBits* was = PhaseList(wakes_[slot].wait, fixedStep_, endOfFrame_, polled_);
+  detail::SlotBits* now = PhaseList(w.wait, fixedStep_, endOfFrame_, polled_);
+  wakes_[slot] = w;
+  if (was == now) return;
+  if (was) was->set(slot, false);
+  if (now) now->set(slot, true);
+}
+
+void Scheduler::TakeDueTimers() {
+  timers_.TakeDue(Time::time + kTimeEpsilon, [this](const detail::TimerWheel::Timer& t) {
+    const Wake& w = wakes_[t.slot];
+    if (w.wait != WaitKind::Seconds || w.until != t.until) return true;  // waits for more now
+    if (Time::frameCount <= w.frame) return false;  // a wait never ends on the frame it began
+    dueSeconds_.set(t.slot, true);
+    return true;
+  });
 }
 
 bool Scheduler::MayBeDue(const Wake& w) {
@@ -242,6 +292,11 @@ bool Scheduler::MayBeDue(const Wake& w) {
     default:
       return false;
   }
+}
+
+size_t Scheduler::Count() const {
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; }));
 }
 
 size_t Scheduler::CountFor(const Component* owner) const {
@@ -269,18 +324,16 @@ bool Scheduler::Due(const RoutineState& s) const {
 // outlives its run without being held (holding costs two atomic counts a routine a phase),
 // though running may start others and move the list.
 template <class Fn>
-void Scheduler::ForEachStarted(Fn fn) {
+void Scheduler::ForEachStarted(const detail::SlotBits& bits, Fn fn) {
   ++walking_;
-  const size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) fn(i);
+  bits.ForEachSet(routines_.size(), fn);
   --walking_;
   Drain();
   Compact();
 }
 
 void Scheduler::RunFixedStep() {
-  ForEachStarted([this](size_t i) {
-    if (wakes_[i].wait != WaitKind::FixedStep) return;
+  ForEachStarted(fixedStep_, [this](size_t i) {
     const RoutineState& s = *routines_[i];
     if (!s.done && s.wait == WaitKind::FixedStep && Time::fixedStepCount > s.fixedStep)
       Resume(*routines_[i]);
@@ -288,17 +341,23 @@ void Scheduler::RunFixedStep() {
 }
 
 void Scheduler::RunFrame() {
-  ForEachStarted([this](size_t i) {
+  TakeDueTimers();
+  ++walking_;
+  detail::SlotBits::ForEachSetInEither(polled_, dueSeconds_, routines_.size(), [this](size_t i) {
     if (!MayBeDue(wakes_[i])) return;
     const RoutineState& s = *routines_[i];
     if (!s.done && !s.running && Due(s)) Resume(*routines_[i]);
   });
+  --walking_;
+  dueSeconds_.reset();
+  Drain();
+  Compact();
 }
 
 void Scheduler::RunEndOfFrame() {
-  ForEachStarted([this](size_t i) {
+  ForEachStarted(endOfFrame_, [this](size_t i) {
     const Wake& w = wakes_[i];
-    if (w.wait != WaitKind::EndOfFrame || w.frame > Time::frameCount) return;
+    if (w.frame > Time::frameCount) return;
     RoutineState& s = *routines_[i];
     if (!s.done && s.wait == WaitKind::EndOfFrame && s.frame <= Time::frameCount) {
       Resume(s);
@@ -312,15 +371,19 @@ void Scheduler::RunEndOfFrame() {
 }
 
 void Scheduler::Compact() {
-  if (walking_ > 0) return;    // the walk compacts when it ends
-  if (finished_ == 0) return;  // nothing ended since the last time
+  if (walking_ > 0) return;  // the walk compacts when it ends
+  // Finished routines are off the phases' lists already: squeezing them out each time one
+  // ends would cost more than walking past their places.
+  if (finished_ < kMinFinished && finished_ * 4 < routines_.size()) return;
   finished_ = 0;
+  newSlot_.assign(routines_.size(), UINT32_MAX);
   size_t kept = 0;
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& s = *routines_[i];
     if (s.done && !s.running) continue;
     if (s.done && s.running) ++finished_;  // goes next time
     s.slot = static_cast<uint32_t>(kept);
+    newSlot_[i] = s.slot;
     if (kept != i) {
       routines_[kept] = std::move(routines_[i]);
       wakes_[kept] = wakes_[i];
@@ -329,6 +392,14 @@ void Scheduler::Compact() {
   }
   routines_.resize(kept);
   wakes_.resize(kept);
+  for (detail::SlotBits* bits : {&fixedStep_, &endOfFrame_, &polled_, &dueSeconds_}) {
+    bits->resize(kept);
+    bits->reset();
+  }
+  for (size_t i = 0; i < kept; ++i)
+    if (detail::SlotBits* list = PhaseList(wakes_[i].wait, fixedStep_, endOfFrame_, polled_))
+      list->set(i, true);
+  timers_.Renumber(newSlot_);
 }
 
 }  // namespace cascade

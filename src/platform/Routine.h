@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "platform/Coroutine.h"
+#include "platform/SlotBits.h"
+#include "platform/TimerWheel.h"
 
 namespace cascade {
 
@@ -183,7 +185,7 @@ class Scheduler {
   void RunFixedStep();   ///< after FixedUpdate: routines waiting for a fixed step
   void RunFrame();       ///< after Update: frames, seconds, conditions, routines
   void RunEndOfFrame();  ///< after drawing
-  size_t Count() const { return routines_.size(); }
+  size_t Count() const;  ///< routines started and not finished
   size_t CountFor(const Component* owner) const;
 
   static Scheduler& Current();
@@ -197,8 +199,8 @@ class Scheduler {
 
  private:
   // What each listed routine last waited for, side by side with `routines_`: the phases
-  // walk these and read a routine only when it may be due. A record may be stale only
-  // towards "may be due" (a routine that went on or ended keeps its last wait here).
+  // read a routine only when this says it may be due. A record may be stale only towards
+  // "may be due" (a routine that went on or ended keeps its last wait here).
   struct Wake {
     WaitKind wait = WaitKind::None;
     long frame = 0;
@@ -210,13 +212,24 @@ class Scheduler {
   void Drain();
   void Compact();
   bool Due(const RoutineState& s) const;
+  void SetWake(uint32_t slot, const Wake& w);
+  void TakeDueTimers();
   template <class Fn>
-  void ForEachStarted(Fn fn);
+  void ForEachStarted(const detail::SlotBits& bits, Fn fn);
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<Wake> wakes_;  // one per entry of routines_
-  int walking_ = 0;          // phases walking routines_ (see ForEachStarted)
-  size_t finished_ = 0;      // routines finished since the last Compact
+  // Per entry of routines_, by the phase that looks at it: waiting for a fixed step, for the
+  // end of the frame, for something RunFrame asks every frame (frames, conditions, real
+  // seconds, routines), and seconds waits whose time came this frame.
+  detail::SlotBits fixedStep_, endOfFrame_, polled_, dueSeconds_;
+  // Seconds waits by their end, so a frame visits only the routines whose time came. An
+  // entry whose routine waits for something else by now is dropped when it comes up.
+  detail::TimerWheel timers_;
+  std::vector<uint32_t> newSlot_;  // scratch for Compact
+  int walking_ = 0;                // phases walking routines_ (see ForEachStarted)
+  size_t finished_ = 0;            // routines finished since the last Compact
+  static constexpr size_t kMinFinished = 64;
   std::vector<std::weak_ptr<RoutineState>> readyQueue_;
   int depth_ = 0;
 };

@@ -1,19 +1,38 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/World.h"
 
 namespace cascade {
 
 SceneObject::SceneObject(World* world, std::string n)
-    : name(std::move(n)), world_(world), transform_(this) {}
+    : name(this, std::move(n)), world_(world), transform_(this) {
+  if (world_) world_->CountName(name.str(), +1);
+}
 
 SceneObject::~SceneObject() {
   // Children first, then components, so a component's destructor never sees freed children.
   children_.clear();
   components_.clear();
+  if (world_) world_->CountName(name.str(), -1);
 }
+
+namespace detail {
+ObjectName& ObjectName::operator=(std::string v) {
+  if (World* w = owner_->world_) {
+    w->CountName(v_, -1);
+    w->CountName(v, +1);
+  }
+  v_ = std::move(v);
+  return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const ObjectName& name) {
+  return out << name.str();
+}
+}  // namespace detail
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: a name, an active flag, a place in the hierarchy, a transform and components.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +13,48 @@
 namespace cascade {
 
 class World;
+class SceneObject;
 namespace detail {
 struct ColliderIndex;
-}
+
+/// A scene object's name. It reads as a string and is written whole (`=`, `+=`), so the world
+/// keeps count of the names in use and answers a search for one no object has at once.
+class ObjectName {
+ public:
+  ObjectName(SceneObject* owner, std::string v) : v_(std::move(v)), owner_(owner) {}
+  ObjectName(const ObjectName&) = delete;
+  ObjectName& operator=(const ObjectName& o) { return *this = o.v_; }
+  ObjectName& operator=(std::string v);
+  ObjectName& operator=(const char* v) { return *this = std::string(v); }
+  ObjectName& operator+=(std::string_view more) { return *this = v_ + std::string(more); }
+
+  const std::string& str() const { return v_; }
+  operator const std::string&() const { return v_; }  // NOLINT: reads as the string
+  operator std::string_view() const { return v_; }    // NOLINT
+  bool empty() const { return v_.empty(); }
+  size_t size() const { return v_.size(); }
+  const char* c_str() const { return v_.c_str(); }
+  size_t find(std::string_view s, size_t from = 0) const { return v_.find(s, from); }
+  size_t rfind(std::string_view s, size_t from = std::string::npos) const {
+    return v_.rfind(s, from);
+  }
+  std::string substr(size_t at, size_t n = std::string::npos) const { return v_.substr(at, n); }
+
+  friend bool operator==(const ObjectName& a, const ObjectName& b) { return a.v_ == b.v_; }
+  friend bool operator==(const ObjectName& a, std::string_view b) { return a.v_ == b; }
+  friend std::string operator+(const ObjectName& a, std::string_view b) {
+    return a.v_ + std::string(b);
+  }
+  friend std::string operator+(std::string_view a, const ObjectName& b) {
+    return std::string(a) + b.v_;
+  }
+
+ private:
+  std::string v_;
+  SceneObject* owner_;
+};
+std::ostream& operator<<(std::ostream& out, const ObjectName& name);
+}  // namespace detail
 
 /// A node of the scene. Created and destroyed through the World (World::CreateObject, Destroy);
 /// owned by its parent, or by the world when it is a root.
@@ -23,7 +63,7 @@ class SceneObject : public Object {
   SceneObject(World* world, std::string name);
   ~SceneObject() override;
 
-  std::string name;
+  detail::ObjectName name;
   std::string tag = "Untagged";
   int layer = 0;  ///< physics/drawing layer index (see LayerMask)
 
@@ -105,6 +145,7 @@ class SceneObject : public Object {
   friend class World;
   friend class Component;
   friend struct detail::ColliderIndex;
+  friend class detail::ObjectName;
   void Attach(std::unique_ptr<Component> c);
   void RefreshActive();
   void RefreshComponent(Component* c);

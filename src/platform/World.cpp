@@ -1,7 +1,9 @@
 #include "platform/World.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/Time.h"
 
@@ -59,20 +61,21 @@ void World::Register(Component* c) {
 }
 
 void World::Unregister(Component* c) {
-  if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c)
+  if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c) {
     components_[c->worldSlot_] = nullptr;
+    ++holes_;
+  }
   for (int h = 0; h < 3; ++h) {
     auto& list = hookLists_[h];
     if (c->hookSlots_[h] < list.size() && list[c->hookSlots_[h]] == c) {
       list[c->hookSlots_[h]] = nullptr;
-      hookReady_[h][c->hookSlots_[h]] = 0;
+      hookReady_[h].set(c->hookSlots_[h], false);
     }
   }
   if (c->startQueued_)
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   else if (startAt_ < pendingStart_.size() && pendingStart_[startAt_] == c)
     pendingStart_[startAt_] = nullptr;  // gone during its own Start
-  needsCompact_ = true;
 }
 
 void World::QueueStart(Component* c) {
@@ -183,7 +186,7 @@ void World::DestroyAll() {
   pendingDestroy_.clear();
   pendingComponentDestroy_.clear();
   delayedDestroy_.clear();
-  Compact();
+  Compact(true);
 }
 
 World::HookId World::AddHook(FramePhase phase, std::function<void()> fn, const void* key) {
@@ -226,36 +229,24 @@ void World::RunHooks(FramePhase phase) {
 
 void World::NoteReady(Component* c) {
   if (c->hooks_ == 0) return;
-  const uint8_t ready = c->live_ && c->started_ && !c->IsDestroying() && !c->idle_;
+  const bool ready = c->live_ && c->started_ && !c->IsDestroying() && !c->idle_;
   for (int h = 0; h < 3; ++h) {
     const uint32_t slot = c->hookSlots_[h];
-    if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) hookReady_[h][slot] = ready;
+    if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) hookReady_[h].set(slot, ready);
   }
 }
 
 void World::ForEachLive(int list, void (Component::*hook)()) {
   const auto& cs = hookLists_[list];
-  const auto& ready = hookReady_[list];
-  const size_t n = cs.size();  // components added now start next frame
-  // The flags sit together and most of them are clear (pooled components wait by the
-  // hundred), so they are passed over eight at a time.
-  for (size_t i = 0; i < n; ++i) {
-    if (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, ready.data() + i, sizeof word);
-      if (word == 0) {
-        i += 7;
-        continue;
-      }
-    }
-    // The flag says all: live, started, not idle and not being destroyed, so the component
-    // itself is read only to call it.
-    if (ready[i]) (cs[i]->*hook)();
-  }
+  // Components added now start next frame. The flag says all: live, started, not idle and
+  // not being destroyed, so the component itself is read only to call it.
+  hookReady_[list].ForEachSet(cs.size(), [&](size_t i) { (cs[i]->*hook)(); });
 }
 
-void World::Compact() {
-  if (!needsCompact_) return;
+void World::Compact(bool all) {
+  // The lists pass over their holes cheaply (a clear flag, a null): squeezing them each frame
+  // something is destroyed would cost more than it saves.
+  if (holes_ == 0 || (!all && holes_ < kMinHoles && holes_ * 4 < components_.size())) return;
   auto squeeze = [](std::vector<Component*>& list, auto slot) {
     size_t kept = 0;
     for (Component* c : list)
@@ -273,13 +264,13 @@ void World::Compact() {
     for (size_t i = 0; i < list.size(); ++i)
       if (Component* c = list[i]) {
         c->hookSlots_[h] = static_cast<uint32_t>(kept);
-        ready[kept] = ready[i];
+        ready.set(kept, ready.test(i));
         list[kept++] = c;
       }
     list.resize(kept);
     ready.resize(kept);
   }
-  needsCompact_ = false;
+  holes_ = 0;
 }
 
 void World::Frame(double dt) {
@@ -360,6 +351,26 @@ SceneObject* World::FindActive(SceneObject* o, std::string_view name) {
   return nullptr;
 }
 
+namespace {
+// Two counters a name: an absent name passes for one in use only when names in use hold both
+// of its counters.
+std::pair<size_t, size_t> NameCounters(std::string_view name, size_t count) {
+  const uint64_t h = std::hash<std::string_view>{}(name);
+  return {h % count, (h >> 32) % count};
+}
+}  // namespace
+
+void World::CountName(std::string_view name, int delta) {
+  const auto [a, b] = NameCounters(name, kNameCounters);
+  nameCounts_[a] = static_cast<uint32_t>(static_cast<int64_t>(nameCounts_[a]) + delta);
+  nameCounts_[b] = static_cast<uint32_t>(static_cast<int64_t>(nameCounts_[b]) + delta);
+}
+
+bool World::MayHaveName(std::string_view name) const {
+  const auto [a, b] = NameCounters(name, kNameCounters);
+  return nameCounts_[a] > 0 && nameCounts_[b] > 0;
+}
+
 SceneObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     size_t slash = nameOrPath.find('/');
@@ -370,6 +381,7 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
           return o;
     return nullptr;
   }
+  if (!MayHaveName(nameOrPath)) return nullptr;
   for (const auto& r : roots_)
     if (SceneObject* f = FindActive(r.get(), nameOrPath)) return f;
   return nullptr;

@@ -9,6 +9,7 @@
 
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
+#include "platform/SlotBits.h"
 
 namespace cascade {
 
@@ -99,6 +100,11 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class detail::ObjectName;
+  /// Keeps count of the objects by name, in a few counters a name shares with others: a name
+  /// whose counters are empty belongs to no object, so looking for it walks nothing.
+  void CountName(std::string_view name, int delta);
+  bool MayHaveName(std::string_view name) const;
   void Register(Component* c);
   void Unregister(Component* c);
   void QueueStart(Component* c);
@@ -111,15 +117,19 @@ class World {
   void ProcessDestroys();
   void DestroyNow(SceneObject* obj);
   void ForEachLive(int list, void (Component::*hook)());
-  void Compact();
+  /// Squeezes the holes out of the component lists once there are enough of them (`all`: any).
+  void Compact(bool all = false);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
+  static constexpr size_t kNameCounters = 4096;
+  std::array<uint32_t, kNameCounters> nameCounts_{};
   std::vector<Component*> components_;  // creation order; nulled on removal, compacted later
   // The components that define Update, FixedUpdate and LateUpdate (detail::HookBits order),
   // each in creation order like components_.
   std::vector<Component*> hookLists_[3];
-  // Per entry: live, started, not idle and not being destroyed (see NoteReady).
-  std::vector<uint8_t> hookReady_[3];
+  // Per entry: live, started, not idle and not being destroyed (see NoteReady). Packed: most
+  // are clear (pooled components wait by the hundred), and a pass visits only the set ones.
+  detail::SlotBits hookReady_[3];
   // Components waiting for Start, in the order they first became live. One that is not live
   // when its turn comes is set aside (it keeps its place in that order) rather than looked at
   // again every frame: pooled objects wait inactive by the hundred.
@@ -148,7 +158,8 @@ class World {
   HookId nextHook_ = 0;
   Scheduler scheduler_;
   double fixedAccumulator_ = 0;
-  bool needsCompact_ = false;
+  size_t holes_ = 0;  // nulled entries of components_ (the hook lists hold no more than these)
+  static constexpr size_t kMinHoles = 256;
   SceneLoader sceneLoader_;
   std::string pendingScene_;
   std::string activeScene_;

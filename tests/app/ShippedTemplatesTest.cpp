@@ -26,11 +26,11 @@ std::string Number(float v) {
 // Every object below the root with its place and the values the pieces' own components show.
 std::string Describe(const SceneObject* o, const std::string& indent = "") {
   const Transform& t = o->transform();
-  std::string out = indent + (indent.empty() ? "root" : o->name) + (o->activeSelf() ? "" : " off") +
-                    " layer " + std::to_string(o->layer) + " tag " + o->tag + " at " +
-                    Number(t.localPosition.x) + "," + Number(t.localPosition.y) + " rot " +
-                    Number(t.localRotation) + " scale " + Number(t.localScale.x) + "," +
-                    Number(t.localScale.y) + "\n";
+  std::string out = indent + (indent.empty() ? "root" : o->name.str()) +
+                    (o->activeSelf() ? "" : " off") + " layer " + std::to_string(o->layer) +
+                    " tag " + o->tag + " at " + Number(t.localPosition.x) + "," +
+                    Number(t.localPosition.y) + " rot " + Number(t.localRotation) + " scale " +
+                    Number(t.localScale.x) + "," + Number(t.localScale.y) + "\n";
   for (const auto& c : o->components()) {
     out += indent + "  " + typeid(*c).name() + (c->enabled() ? "" : " disabled");
     if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()))

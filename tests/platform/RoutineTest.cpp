@@ -303,5 +303,64 @@ TEST_F(RoutineTest, EndOfFrameAndFixedStepWaits) {
   EXPECT_EQ(fixedSteps, (std::vector<long>{1, 2, 3})) << "one fixed step each";
 }
 
+// Routines due on one frame go on in the order they started, whatever they waited for: short
+// and long waits (past a few seconds), frame waits, and with routines ending between them.
+TEST_F(RoutineTest, DueRoutinesGoOnInStartOrder) {
+  struct Resumed {
+    long frame;
+    int id;
+  };
+  std::vector<Resumed> log;
+  auto seconds = [](double s, int id, std::vector<Resumed>* out) -> Routine {
+    co_await WaitForSeconds(s);
+    out->push_back({Time::frameCount, id});
+    co_await WaitForSeconds(s);  // a second lap, after others ended and left their places
+    out->push_back({Time::frameCount, id});
+  };
+  auto frames = [](int id, std::vector<Resumed>* out) -> Routine {
+    for (int i = 0; i < 40; ++i) co_await NextFrame{};
+    out->push_back({Time::frameCount, id});
+  };
+  const double waits[] = {0.5, 6.0, 0.1, 0.25, 5.0};
+  constexpr int kRoutines = 200;  // more than one word of flags
+  for (int id = 0; id < kRoutines; ++id) {
+    if (id % 7 == 0)
+      host->StartCoroutine(frames(id, &log));
+    else
+      host->StartCoroutine(seconds(waits[id % 5], id, &log));
+  }
+  world.Step(13.0, dt);
+  // A wait of s seconds ends on the first frame at or after s, and one starting on frame f
+  // counts from f.
+  auto endFrame = [](long from, double s) {
+    long f = from + 1;
+    while (f * dt + 1e-9 < s + from * dt) ++f;
+    return f;
+  };
+  size_t resumes = 0;
+  for (int id = 0; id < kRoutines; ++id) resumes += id % 7 == 0 ? 1 : 2;
+  ASSERT_EQ(log.size(), resumes);
+  std::vector<int> laps(kRoutines, 0);
+  for (size_t i = 0; i < log.size(); ++i) {
+    const Resumed& r = log[i];
+    if (i > 0) {
+      EXPECT_LE(log[i - 1].frame, r.frame);
+      if (log[i - 1].frame == r.frame) {
+        EXPECT_LT(log[i - 1].id, r.id) << "frame " << r.frame << ": out of start order";
+      }
+    }
+    const int lap = laps[r.id]++;
+    if (r.id % 7 == 0) {
+      EXPECT_EQ(r.frame, 40) << "routine " << r.id;
+      continue;
+    }
+    const double s = waits[r.id % 5];
+    const long first = endFrame(0, s);
+    EXPECT_EQ(r.frame, lap == 0 ? first : endFrame(first, s))
+        << "routine " << r.id << " lap " << lap;
+  }
+  EXPECT_EQ(world.scheduler().Count(), 0u);
+}
+
 }  // namespace
 }  // namespace cascade

@@ -44,7 +44,7 @@ struct Probe : Component {
   void Awake() override {
     const SceneObject* root = gameObject();
     while (root->parent()) root = root->parent();
-    g_log.push_back(label + " target=" + (target ? target->name : "-") +
+    g_log.push_back(label + " target=" + (target ? target->name.str() : "-") +
                     " renderer=" + (renderer ? renderer->name() : "-") +
                     " tree=" + std::to_string(CountTree(root)));
   }
@@ -161,7 +161,7 @@ std::string Describe(const SceneObject* o, const std::string& indent = "") {
       out +=
           " " + (r->sprite ? r->sprite->name : "-") + " order " + std::to_string(r->sortingOrder);
     if (auto* p = dynamic_cast<const Probe*>(c.get()))
-      out += " " + p->label + " -> " + (p->target ? p->target->name : "-");
+      out += " " + p->label + " -> " + (p->target ? p->target->name.str() : "-");
     out += "\n";
   }
   for (const auto& child : o->children()) out += Describe(child.get(), indent + "  ");

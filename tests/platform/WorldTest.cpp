@@ -272,6 +272,26 @@ TEST_F(WorldTest, LookupsByNamePathAndType) {
   EXPECT_NE(world.FindObjectOfType<Recorder>(true), nullptr);
 }
 
+// A name no object has is answered without a walk, so the answer must follow every way a
+// name comes and goes: creation, renaming (whole or appended), destruction, many names.
+TEST_F(WorldTest, FindFollowsNamesAsTheyChange) {
+  for (int i = 0; i < 3000; ++i) world.CreateObject("filler " + std::to_string(i));
+  SceneObject* o = world.CreateObject("Plain");
+  EXPECT_EQ(world.Find("Score"), nullptr);
+  o->name = "Score";
+  EXPECT_EQ(world.Find("Score"), o) << "renamed after creation";
+  EXPECT_EQ(world.Find("Plain"), nullptr) << "the old name is gone";
+  o->name += "Board";
+  EXPECT_EQ(world.Find("Score"), nullptr);
+  EXPECT_EQ(world.Find("ScoreBoard"), o);
+  world.CreateObject("ScoreBoard", o);
+  world.Destroy(o);
+  world.Frame(0.02);
+  EXPECT_EQ(world.Find("ScoreBoard"), nullptr) << "destroyed with its child of the same name";
+  SceneObject* later = world.CreateObject("ScoreBoard");
+  EXPECT_EQ(world.Find("ScoreBoard"), later) << "a name that comes back";
+}
+
 TEST_F(WorldTest, TransformsFollowParents) {
   SceneObject* p = world.CreateObject("P");
   SceneObject* c = world.CreateObject("C", p);
