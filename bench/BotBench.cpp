@@ -36,8 +36,12 @@ void BotRuns(benchmark::State& state, int threads, int runs) {
   state.counters["workers"] = threads;
 }
 
+// Enough games a worker that its one-time start (sprite sheets, the templates' first builds)
+// weighs as little as in a designer's run of the bot.
+constexpr int kGamesPerWorker = 40;
+
 void BM_BotOneCore(benchmark::State& state) {
-  BotRuns(state, 1, 24);
+  BotRuns(state, 1, kGamesPerWorker);
 }
 BENCHMARK(BM_BotOneCore)
     ->Arg(0)
@@ -48,7 +52,7 @@ BENCHMARK(BM_BotOneCore)
 
 void BM_BotAllCores(benchmark::State& state) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  BotRuns(state, cores, 8 * cores);
+  BotRuns(state, cores, kGamesPerWorker * cores);
 }
 BENCHMARK(BM_BotAllCores)
     ->Arg(0)
