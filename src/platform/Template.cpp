@@ -241,12 +241,7 @@ class TemplateBuilder {
     if (r.Read("template", templatePath)) {
       obj = BuildTemplate(r, templatePath, parent, top, typed);
     } else {
-      obj = world_.CreateObject(named ? name : defaultName, parent);
-      if (top) {
-        // Held inactive until the whole tree exists, so no Awake runs early.
-        obj->SetActive(false);
-        tops_.push_back({obj, true});
-      }
+      obj = NewObject(named ? name : defaultName, parent, top);
     }
     if (named) obj->name = name;
 
@@ -277,6 +272,17 @@ class TemplateBuilder {
         Build(list[i], file, Indexed(path, "children", i), obj, ctx, false, "Object");
     }
     r.Finish();
+    return obj;
+  }
+
+  /// An object of the template itself (not an included one).
+  SceneObject* NewObject(const std::string& name, SceneObject* parent, bool top) {
+    SceneObject* obj = world_.CreateObject(name, parent);
+    if (top) {
+      // Held inactive until the whole tree exists, so no Awake runs early.
+      obj->SetActive(false);
+      tops_.push_back({obj, true});
+    }
     return obj;
   }
 
@@ -352,11 +358,7 @@ class TemplateBuilder {
           BuildPlanned(inner.root, inner.res->file, parent, innerCtx, top, node.includeName, typed);
       SetContextRoot(innerCtx, obj);
     } else {
-      obj = world_.CreateObject(node.name ? *node.name : defaultName, parent);
-      if (top) {
-        obj->SetActive(false);
-        tops_.push_back({obj, true});
-      }
+      obj = NewObject(node.name ? *node.name : defaultName, parent, top);
     }
     if (node.name) obj->name = *node.name;
     if (node.active) SetAuthoredActive(obj, *node.active);
